@@ -2,6 +2,7 @@
 #
 #   quillora_add_test(NAME <name> SOURCES <files...> [LIBRARIES <libs...>] [SHARDS <n>] [OWN_PREFIX]
 #                     [COST <seconds>])
+# sets <name>_entries to the ctest entries it made.
 #
 # SHARDS splits the cases of one executable over n ctest entries (GoogleTest's own sharding), so
 # that a large suite still runs in parallel without one Wine process per case.
@@ -27,18 +28,30 @@ set(QUILLORA_TEST_OUTPUT_DIR ${CMAKE_BINARY_DIR}/test-output)
 # optimising it for debugging compiles it a quarter faster.
 set(QUILLORA_TEST_COMPILE_OPTIONS ${QUILLORA_WARNINGS} -Og -g1)
 
-# The lanes: one per two cores and one more, at most five (a lane's test mostly waits for the
-# windows of a program and a stand-in). tools/prepare-prefix copies the prefix for each,
+# The lanes: one a core, at most eight. A lane's test mostly waits for the windows of a program and
+# a stand-in, and the lanes are the longest path of a run: their entries take several times as
+# long in all as the rest of the Wine tests. tools/prepare-prefix copies the prefix for each,
 # scripts/test starts a display for each.
 if(NOT QUILLORA_WINE_LANES)
   cmake_host_system_information(RESULT lane_cores QUERY NUMBER_OF_LOGICAL_CORES)
-  math(EXPR lanes "${lane_cores} / 2 + 1")
-  if(lanes GREATER 5)
-    set(lanes 5)
+  set(lanes ${lane_cores})
+  if(lanes GREATER 8)
+    set(lanes 8)
   elseif(lanes LESS 1)
     set(lanes 1)
   endif()
   set(QUILLORA_WINE_LANES ${lanes} CACHE STRING "Wine prefixes of their own in which the tests that need one run side by side")
+endif()
+# The shell tests of the scripts (tests/scripts) start thousands of small processes each and keep a
+# core busy while they run: one per two cores run at once, so that they never take the places of
+# the lanes' tests, which ctest would otherwise give them when they come first in its order.
+if(NOT QUILLORA_SCRIPT_TEST_RUNS)
+  cmake_host_system_information(RESULT script_cores QUERY NUMBER_OF_LOGICAL_CORES)
+  math(EXPR script_runs "${script_cores} / 2")
+  if(script_runs LESS 1)
+    set(script_runs 1)
+  endif()
+  set(QUILLORA_SCRIPT_TEST_RUNS ${script_runs} CACHE STRING "Shell tests of the scripts that run at once")
 endif()
 set(lane_list "")
 foreach(lane RANGE 1 ${QUILLORA_WINE_LANES})
@@ -46,8 +59,13 @@ foreach(lane RANGE 1 ${QUILLORA_WINE_LANES})
 endforeach()
 list(JOIN lane_list ", " lane_list)
 file(WRITE ${CMAKE_BINARY_DIR}/wine-lanes.json
-     "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"wine_lanes\": [${lane_list}]}]}\n")
+     "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"wine_lanes\": [${lane_list}], "
+     "\"script_runs\": [{\"id\": \"1\", \"slots\": ${QUILLORA_SCRIPT_TEST_RUNS}}]}]}\n")
 file(WRITE ${CMAKE_BINARY_DIR}/wine-lanes "${QUILLORA_WINE_LANES}\n")
+# How many entries ctest runs at once (scripts/test): every lane's, every shell test's, and two
+# more for the Wine tests that need no lane.
+math(EXPR test_jobs "${QUILLORA_WINE_LANES} + ${QUILLORA_SCRIPT_TEST_RUNS} + 2")
+file(WRITE ${CMAKE_BINARY_DIR}/test-jobs "${test_jobs}\n")
 # ctest reads the lanes from here without being told on its command line.
 set(CTEST_RESOURCE_SPEC_FILE ${CMAKE_BINARY_DIR}/wine-lanes.json)
 file(MAKE_DIRECTORY ${QUILLORA_TEST_OUTPUT_DIR})
@@ -142,6 +160,7 @@ function(quillora_add_test)
     set(T_SHARDS 1)
   endif()
   math(EXPR last "${T_SHARDS} - 1")
+  set(entries "")
   foreach(i RANGE ${last})
     if(T_SHARDS EQUAL 1)
       set(test_name ${T_NAME})
@@ -151,6 +170,7 @@ function(quillora_add_test)
       set(shard_env "GTEST_TOTAL_SHARDS=${T_SHARDS}" "GTEST_SHARD_INDEX=${i}")
     endif()
     add_test(NAME ${test_name} COMMAND ${T_NAME})
+    list(APPEND entries ${test_name})
     set_tests_properties(${test_name} PROPERTIES
       ENVIRONMENT "${env};${shard_env}"
       TIMEOUT 300
@@ -163,6 +183,8 @@ function(quillora_add_test)
       set_tests_properties(${test_name} PROPERTIES COST ${T_COST})
     endif()
   endforeach()
+  # The entries made, for properties of the caller's own: <name>_entries.
+  set(${T_NAME}_entries ${entries} PARENT_SCOPE)
 endfunction()
 
 #   quillora_add_test_entry(<name> <executable> [arguments...])
