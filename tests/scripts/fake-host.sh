@@ -308,11 +308,25 @@ system_tool python3 && python=$REPLY || python=python3
 # Runs a command on the made-up host: its output (standard output and error together) goes to
 # $out, its exit code to $status.
 on_host() {
-  out=$(env -i HOME="$host" TMPDIR="$host" PATH="$host/bin:$host/sys" QUILLORA_APT_LISTS="$host/lists" \
-    ${extra_env[@]+"${extra_env[@]}"} "$@" 2>&1)
+  out=$( (in_host_environment "$@") 2>&1)
   status=$?
 }
 extra_env=()
+# in_host_environment COMMAND [ARGUMENTS...]: in a subshell, becomes COMMAND (exec), with the made-up
+# host's environment and the variables of extra_env only: none of the test's own, as env -i would
+# leave it, without a process for that (the exec of a subshell in parentheses, unlike that of a
+# command substitution, adds no SHLVL of its own once it is unset).
+in_host_environment() {
+  local first name names=()
+  # A variable declared without a value has attributes but counts as unset.
+  set +u
+  for first in {A..Z} {a..z} _; do eval "names+=(\${!$first*})"; done
+  for name in "${names[@]}"; do [[ ${!name@a} != *x* ]] || export -n "$name"; done
+  unset -v SHLVL
+  export HOME="$host" TMPDIR="$host" PATH="$host/bin:$host/sys" QUILLORA_APT_LISTS="$host/lists"
+  [ ${#extra_env[@]} -eq 0 ] || export "${extra_env[@]}"
+  exec "$@"
+}
 
 # A port for an update service of a test, free with the one after it (the service takes both), and
 # below the ports the system hands out by itself, which a connection of another running test could

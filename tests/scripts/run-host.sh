@@ -162,8 +162,7 @@ SH
   esac
   release_stand_ins
   set -m
-  env -i HOME="$host" TMPDIR="$host" PATH="$host/bin:$host/sys" QUILLORA_APT_LISTS="$host/lists" "${extra_env[@]}" \
-    "$checkout/scripts/test" >"$host/interrupted.log" 2>&1 &
+  in_host_environment "$checkout/scripts/test" >"$host/interrupted.log" 2>&1 &
   run=$!
   set +m
   for ((i = 0; i < 300; i++)); do
