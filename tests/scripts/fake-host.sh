@@ -40,14 +40,64 @@ expect() {
     failures=$((failures + 1))
   fi
 }
-contains() { grep -qF -- "$2" <<<"$1"; }
-lacks() { ! grep -qF -- "$2" <<<"$1"; }
+contains() { [[ $1 == *"$2"* ]]; }
+lacks() { [[ $1 != *"$2"* ]]; }
+# has_line FILE LINE: whether one of FILE's lines is LINE.
+has_line() {
+  local lines line
+  { mapfile -t lines <"$1"; } 2>/dev/null || return 2
+  for line in ${lines[@]+"${lines[@]}"}; do [ "$line" != "$2" ] || return 0; done
+  return 1
+}
+# text_of FILE: FILE's text, as cat gives it (nothing when there is no such file).
+text_of() {
+  local lines
+  { mapfile lines <"$1"; } 2>/dev/null && [ ${#lines[@]} -gt 0 ] && printf '%s' "${lines[@]}"
+  return 0
+}
+# some_line FILE PATTERN: whether the shell's PATTERN matches one of FILE's lines whole.
+some_line() {
+  local lines line
+  { mapfile -t lines <"$1"; } 2>/dev/null || return 2
+  for line in ${lines[@]+"${lines[@]}"}; do [[ $line != $2 ]] || return 0; done
+  return 1
+}
+# count_lines PATTERN TEXT: says how many lines of TEXT the shell's PATTERN matches whole.
+count_lines() {
+  local lines line n=0
+  mapfile -t lines <<<"$2"
+  for line in "${lines[@]}"; do [[ $line != $1 ]] || n=$((n + 1)); done
+  echo "$n"
+}
+
+# nap SECONDS: waits that long without starting a process (polling loops would start thousands of
+# sleeps otherwise): a read that times out on a terminal's master side, to which nothing writes. A
+# signal that cuts the read short does not shorten the wait; where there is no such terminal, sleep.
+nap_fd=""
+nap() {
+  local now end left frac=000000 timeout
+  [[ $1 == *.* ]] && { frac=${1#*.}000000; frac=${frac:0:6}; }
+  now=${EPOCHREALTIME//[.,]/}
+  end=$((now + ${1%%.*}000000 + 10#$frac))
+  [ -n "$nap_fd" ] || { exec {nap_fd}<>/dev/ptmx; } 2>/dev/null || nap_fd=none
+  while (((left = end - now) > 0)); do
+    printf -v timeout '%d.%06d' $((left / 1000000)) $((left % 1000000))
+    if [ "$nap_fd" = none ]; then
+      sleep "$timeout"
+    elif read -rt "$timeout" -u "$nap_fd" _ || (($? <= 128)); then
+      # Something answered the read: the descriptor is no quiet one.
+      nap_fd=none
+    fi
+    now=${EPOCHREALTIME//[.,]/}
+  done
+}
 
 new_host() {
   case_name=$1
   host=$(mktemp -d "${TMPDIR:-/tmp}/fake-host.XXXXXX")
   hosts+=("$host")
-  mkdir -p "$host/bin" "$host/sys" "$host/installed" "$host/lists"
+  mkdir "$host/bin" "$host/sys" "$host/installed" "$host/lists"
+  hold_stand_ins
   : >"$host/calls"
   echo 0 >"$host/update-status"
   echo 0 >"$host/uid"
@@ -81,8 +131,10 @@ if [ -f "$HOST/lock-held" ]; then
   lock=/var/lib/dpkg/lock-frontend
   # update takes the package lists' lock, and gives up on it at once: the time-out is dpkg's.
   [ "$1" = update ] && lock=/var/lib/apt/lists/lock wait_for_lock=0
-  clock=$(cat "$HOST/clock" 2>/dev/null || echo 0)
-  left=$(($(cat "$HOST/lock-held") - clock))
+  clock=0
+  [ ! -f "$HOST/clock" ] || read -r clock <"$HOST/clock"
+  read -r held <"$HOST/lock-held"
+  left=$((held - clock))
   if [ "$left" -gt 0 ]; then
     [ "$wait_for_lock" -gt 0 ] && echo "Waiting for cache lock: Could not get lock $lock. It is held by process 4321 (unattended-upgr)..."
     if [ "$left" -gt "$wait_for_lock" ]; then
@@ -99,7 +151,7 @@ if [ -f "$HOST/lock-held" ]; then
 fi
 case "$1" in
   update)
-    status=$(cat "$HOST/update-status")
+    read -r status <"$HOST/update-status"
     if [ "$status" = offline ]; then
       echo "Err:1 http://deb.example/debian stable InRelease"
       echo "  Temporary failure resolving 'deb.example'"
@@ -119,7 +171,9 @@ case "$1" in
     shift
     echo "${DEBIAN_FRONTEND:-(none)}" >>"$HOST/frontends"
     if [ -f "$HOST/mirror-unreachable" ]; then
-      if ! find "$HOST/lists" -name '*InRelease' | grep -q .; then
+      shopt -s globstar dotglob nullglob
+      fetched=("$HOST"/lists/**/*InRelease)
+      if [ ${#fetched[@]} -eq 0 ]; then
         for p in "$@"; do
           case "$p" in -*) ;; *) echo "E: Unable to locate package $p" ;; esac
         done
@@ -133,127 +187,190 @@ case "$1" in
       fi
       exit 100
     fi
+    mapfile -t unknown <"$HOST/unknown"
+    mapfile -t uninstallable <"$HOST/uninstallable"
+    # listed LINES... NAME: whether NAME is one of the lines.
+    listed() { local line; for line in "${@:1:$#-1}"; do [ "$line" != "${!#}" ] || return 0; done; return 1; }
     for p in "$@"; do
       case "$p" in -*) continue ;; esac
-      if grep -qx -- "$p" "$HOST/unknown"; then
+      if listed ${unknown[@]+"${unknown[@]}"} "$p"; then
         echo "E: Unable to locate package $p"
         exit 100
       fi
-      if grep -qx -- "$p" "$HOST/uninstallable"; then
+      if listed ${uninstallable[@]+"${uninstallable[@]}"} "$p"; then
         for i in 1 2 3 4 5 6 7 8 9; do echo " $p : Depends: lib$i:i386 (= 1.$i) but 1.$i+b1 is to be installed"; done
         echo "E: Unable to correct problems, you have held broken packages."
         exit 100
       fi
     done
+    installed=()
     for p in "$@"; do
-      case "$p" in -*) ;; *) touch "$HOST/installed/$p" ;; esac
-    done ;;
+      case "$p" in -*) ;; *) installed+=("$HOST/installed/$p") ;; esac
+    done
+    [ ${#installed[@]} -eq 0 ] || touch "${installed[@]}" ;;
 esac
 SH
   stand_in dpkg-query <<'SH'
-p=${*: -1}
+#!/bin/sh
+for p; do :; done
 [ -f "$HOST/installed/$p" ] || { echo "dpkg-query: no packages found matching $p" >&2; exit 1; }
 printf 'install ok installed'
 SH
   stand_in dpkg <<'SH'
 echo "dpkg $*" >>"$HOST/calls"
 case "$1" in
-  --print-foreign-architectures) cat "$HOST/architectures" 2>/dev/null ;;
+  --print-foreign-architectures)
+    [ ! -f "$HOST/architectures" ] || { mapfile lines <"$HOST/architectures"; printf '%s' "${lines[@]}"; } ;;
   --add-architecture) echo "$2" >>"$HOST/architectures" ;;
 esac
 SH
   stand_in id <<'SH'
-[ "$1" = -u ] && cat "$HOST/uid"
+[ "$1" = -u ] && { mapfile lines <"$HOST/uid"; printf '%s' "${lines[@]}"; }
 SH
   stand_in sudo <<'SH'
 echo "sudo $*" >>"$HOST/calls"
-[ "$(cat "$HOST/sudo")" = password ] && { echo "sudo: a password is required" >&2; exit 1; }
+read -r sudo <"$HOST/sudo"
+[ "$sudo" = password ] && { echo "sudo: a password is required" >&2; exit 1; }
 [ "$1" = -n ] && shift
 exec env -i PATH="$PATH" "$@"
 SH
   stand_in locale <<'SH'
-[ "$1" = -a ] && cat "$HOST/locales"
+[ "$1" = -a ] && { mapfile lines <"$HOST/locales"; printf '%s' "${lines[@]}"; }
 SH
   stand_in localedef <<'SH'
 echo "localedef $*" >>"$HOST/calls"
-grep -qx -- "$2" "$HOST/bad-locales" && { echo "localedef: cannot open locale definition file '$2'" >&2; exit 1; }
+mapfile -t bad <"$HOST/bad-locales"
+for locale in ${bad[@]+"${bad[@]}"}; do
+  [ "$locale" != "$2" ] || { echo "localedef: cannot open locale definition file '$2'" >&2; exit 1; }
+done
 echo "$2.utf8" >>"$HOST/locales"
 SH
   stand_in sleep <<'SH'
 echo "sleep $*" >>"$HOST/calls"
-echo $(($(cat "$HOST/clock" 2>/dev/null || echo 0) + ${1%%.*})) >"$HOST/clock"
+clock=0
+[ ! -f "$HOST/clock" ] || read -r clock <"$HOST/clock"
+echo $((clock + ${1%%.*})) >"$HOST/clock"
 SH
+  release_stand_ins
 }
 
-# stand_in NAME: a command of the made-up host, its body read from standard input.
+# stand_in NAME [VARIABLE=VALUE...]: a command of the made-up host, its body read from standard
+# input, which finds HOST and the VARIABLEs set; a bash script unless its body begins with a line
+# "#!INTERPRETER" (sh starts in a fraction of bash's time, for the commands called most). Between
+# hold_stand_ins and release_stand_ins, the stand-ins written are made executable all at once.
 stand_in() {
-  local body
+  local body settings="" setting value interpreter="#!/bin/bash"
   IFS= read -r -d '' body
-  printf '#!/bin/bash\nHOST=%q\n%s' "$host" "$body" >"$host/bin/$1"
-  chmod +x "$host/bin/$1"
+  [[ $body != "#!"* ]] || { interpreter=${body%%$'\n'*}; body=${body#*$'\n'}; }
+  for setting in "HOST=$host" "${@:2}"; do
+    value=${setting#*=}
+    settings+="${setting%%=*}='${value//\'/\'\\\'\'}'"$'\n'
+  done
+  printf '%s\n%s%s' "$interpreter" "$settings" "$body" >"$host/bin/$1"
+  if [ "$stand_ins_held" -gt 0 ]; then
+    held_stand_ins+=("$host/bin/$1")
+  else
+    chmod +x "$host/bin/$1"
+  fi
+}
+stand_ins_held=0
+held_stand_ins=()
+hold_stand_ins() { stand_ins_held=$((stand_ins_held + 1)); }
+release_stand_ins() {
+  stand_ins_held=$((stand_ins_held - 1))
+  [ "$stand_ins_held" -eq 0 ] && [ ${#held_stand_ins[@]} -gt 0 ] || return 0
+  chmod +x "${held_stand_ins[@]}"
+  held_stand_ins=()
 }
 
 # host_tools TOOL...: the real host's commands on the made-up host's PATH, the system's own first
 # (not, say, a version manager's shims, which need more of the host than the made-up one has).
 host_tools() {
-  local tool dir found=() dirs
-  IFS=: read -ra dirs <<<"/usr/bin:/bin:$PATH"
+  local tool found=()
   for tool in "$@"; do
-    for dir in "${dirs[@]}"; do
-      if [ -x "$dir/$tool" ]; then
-        found+=("$dir/$tool")
-        break
-      fi
-    done
+    system_tool "$tool" && found+=("$REPLY")
   done
   [ ${#found[@]} -eq 0 ] || ln -sf "${found[@]}" "$host/sys/"
 }
+# system_tool TOOL: the real host's command TOOL, the system's own first, in $REPLY.
+system_tool() {
+  local dir dirs
+  IFS=: read -ra dirs <<<"/usr/bin:/bin:$PATH"
+  for dir in "${dirs[@]}"; do
+    [ -x "$dir/$1" ] && { REPLY=$dir/$1; return 0; }
+  done
+  return 1
+}
+# The system's Python for the tests' own questions: a version manager's shim for it starts dozens of
+# processes at each call.
+system_tool python3 && python=$REPLY || python=python3
 
 # Runs a command on the made-up host: its output (standard output and error together) goes to
 # $out, its exit code to $status.
 on_host() {
-  out=$(env -i HOME="$host" TMPDIR="$host" PATH="$host/bin:$host/sys" QUILLORA_APT_LISTS="$host/lists" \
-    ${extra_env[@]+"${extra_env[@]}"} "$@" 2>&1)
+  out=$( (in_host_environment "$@") 2>&1)
   status=$?
 }
 extra_env=()
+# in_host_environment COMMAND [ARGUMENTS...]: in a subshell, becomes COMMAND (exec), with the made-up
+# host's environment and the variables of extra_env only: none of the test's own, as env -i would
+# leave it, without a process for that (the exec of a subshell in parentheses, unlike that of a
+# command substitution, adds no SHLVL of its own once it is unset).
+in_host_environment() {
+  local first name names=()
+  # A variable declared without a value has attributes but counts as unset.
+  set +u
+  for first in {A..Z} {a..z} _; do eval "names+=(\${!$first*})"; done
+  for name in "${names[@]}"; do [[ ${!name@a} != *x* ]] || export -n "$name"; done
+  unset -v SHLVL
+  export HOME="$host" TMPDIR="$host" PATH="$host/bin:$host/sys" QUILLORA_APT_LISTS="$host/lists"
+  [ ${#extra_env[@]} -eq 0 ] || export "${extra_env[@]}"
+  exec "$@"
+}
 
 # A port for an update service of a test, free with the one after it (the service takes both), and
 # below the ports the system hands out by itself, which a connection of another running test could
 # take from under it.
 free_port() {
-  python3 - <<'PY'
-import random, socket
-low = int(open("/proc/sys/net/ipv4/ip_local_port_range").read().split()[0])
-while True:
-    port = random.randrange(10000, low - 2)
-    taken = []
-    try:
-        for candidate in (port, port + 1):
-            s = socket.socket()
-            taken.append(s)
-            s.bind(("127.0.0.1", candidate))
-    except OSError:
-        continue
-    finally:
-        for s in taken:
-            s.close()
-    print(port)
-    break
-PY
+  local low files line port taken=" " candidate
+  read -r low _ </proc/sys/net/ipv4/ip_local_port_range
+  # Every local port that a socket of any state holds, on any address: a bind needs none there.
+  for files in /proc/net/tcp /proc/net/tcp6; do
+    [ -r "$files" ] || continue
+    while read -r _ line _; do
+      [[ $line == *:* ]] && taken+="$((16#${line##*:})) "
+    done <"$files"
+  done
+  while :; do
+    port=$((10000 + (RANDOM * 32768 + RANDOM) % (low - 2 - 10000)))
+    for candidate in "$port" $((port + 1)); do
+      [[ $taken == *" $candidate "* ]] && continue 2
+    done
+    echo "$port"
+    return
+  done
 }
 
-# The processes still running whose command line names a made-up host's folder: "PID COMMAND" lines.
+# The processes still running whose command line names a made-up host's folder: "PID COMMAND" lines
+# (find_processes puts their numbers in $found and the lines in $found_lines).
 processes_of() {
+  find_processes "$1"
+  [ ${#found_lines[@]} -eq 0 ] || printf '%s\n' "${found_lines[@]}"
+}
+find_processes() {
   local cmdline pid words line
+  found=() found_lines=()
   for cmdline in /proc/[0-9]*/cmdline; do
     pid=${cmdline#/proc/}
     pid=${pid%/cmdline}
-    [ "$pid" != $$ ] || continue
+    [ "$pid" != $$ ] && [ "$pid" != "$BASHPID" ] || continue
     words=()
     { mapfile -d '' -t words <"$cmdline"; } 2>/dev/null || continue
     line=${words[*]-}
-    [[ "$line" == *"$1"* ]] && echo "$pid $line"
+    if [[ "$line" == *"$1"* ]]; then
+      found+=("$pid")
+      found_lines+=("$pid $line")
+    fi
   done
 }
 
@@ -264,7 +381,8 @@ end_hosts() {
   local step h pid
   for step in ${exit_steps[@]+"${exit_steps[@]}"}; do eval "$step"; done
   for h in ${hosts[@]+"${hosts[@]}"}; do
-    for pid in $(processes_of "$h" | cut -d' ' -f1); do kill -KILL "$pid" 2>/dev/null; done
+    find_processes "$h"
+    for pid in ${found[@]+"${found[@]}"}; do kill -KILL "$pid" 2>/dev/null; done
   done
   [ ${#hosts[@]} -gt 0 ] && rm -rf "${hosts[@]}"
 }
@@ -284,40 +402,50 @@ finish() {
 # command keeps the server's socket in a folder "wine-XXXXXX" of the temporary folder, named in the
 # prefix's file "wineserver" and made again under that name when it is gone; none removes it.
 wine_stand_ins() {
+  hold_stand_ins
   rm -f "$host/bin/sleep"
   host_tools sleep setsid setpriv seq cut od tar cp ln mv sha256sum nproc stat python3 openssl iconv awk realpath timeout
   cat >"$host/wine-server.sh" <<'SH'
+server_file=$WINEPREFIX/.standin-wineserver
 socket_folder() {
-  local name
+  local name=""
   [ -d "$WINEPREFIX" ] || return 0
-  name=$(cat "$WINEPREFIX/wineserver" 2>/dev/null)
+  { read -r name <"$WINEPREFIX/wineserver"; } 2>/dev/null
   if [ -z "$name" ]; then
-    name=$(basename "$(mktemp -d "${TMPDIR:-/tmp}/wine-XXXXXX")")
+    name=$(mktemp -d "${TMPDIR:-/tmp}/wine-XXXXXX")
+    name=${name##*/}
     echo "$name" >"$WINEPREFIX/wineserver"
   fi
-  mkdir -p "${TMPDIR:-/tmp}/$name/server-standin"
+  [ -d "${TMPDIR:-/tmp}/$name/server-standin" ] || mkdir -p "${TMPDIR:-/tmp}/$name/server-standin"
 }
-unix_path() { local path=${1#[Zz]:}; printf '%s' "${path//\\//}"; }
-server_file() { printf '%s' "$WINEPREFIX/.standin-wineserver"; }
+# unix_path PATH: the Unix path of a Windows one, in $path.
+unix_path() { path=${1#[Zz]:}; path=${path//\\//}; }
+# nap SECONDS: a wait that starts no process (a read that times out on a terminal's master side, to
+# which nothing writes); sleep where there is no such terminal.
+nap() {
+  [ -n "${nap_fd:-}" ] || { exec {nap_fd}<>/dev/ptmx; } 2>/dev/null || nap_fd=none
+  if [ "$nap_fd" = none ] || read -rt "$1" -u "$nap_fd" _ || (($? <= 128)); then sleep "$1"; fi
+}
 # Whether the server runs (one that ended stays a zombie until it is reaped).
 server_runs() {
-  local stat
-  [ -f "$(server_file)" ] && { read -r stat <"/proc/$(cat "$(server_file)")/stat"; } 2>/dev/null &&
+  local pid="" stat
+  [ -f "$server_file" ] && { read -r pid <"$server_file" && read -r stat <"/proc/$pid/stat"; } 2>/dev/null &&
     [[ "$stat" != *") Z "* ]]
 }
 # start_server [SECONDS]: a server that ends soon after its programs, or lingers SECONDS.
 start_server() {
-  local life=${1:-0.3}
+  local life=${1:-0.3} pid i
   if server_runs; then
     [ "$life" = 0.3 ] && return 0
-    kill "$(cat "$(server_file)")"
+    read -r pid <"$server_file"
+    kill "$pid"
   fi
-  mkdir -p "$WINEPREFIX"
+  [ -d "$WINEPREFIX" ] || mkdir -p "$WINEPREFIX"
   socket_folder
-  rm -f "$(server_file)"
+  rm -f "$server_file"
   setsid bash -c 'echo $$ >"$1.new" && mv "$1.new" "$1" && exec -a "wineserver-standin $2" sleep "$3"' _ \
-    "$(server_file)" "$WINEPREFIX" "$life" </dev/null >/dev/null 2>&1 &
-  for _ in $(seq 200); do [ -f "$(server_file)" ] && return 0; sleep 0.01; done
+    "$server_file" "$WINEPREFIX" "$life" </dev/null >/dev/null 2>&1 &
+  for ((i = 0; i < 200; i++)); do [ -f "$server_file" ] && return 0; nap 0.01; done
   return 1
 }
 SH
@@ -325,8 +453,8 @@ SH
 . "$HOST/wine-server.sh"
 socket_folder
 case "$1" in
-  -k) server_runs || exit 1; kill "$(cat "$(server_file)")"; rm -f "$(server_file)" ;;
-  -w) while server_runs; do sleep 0.05; done ;;
+  -k) server_runs || exit 1; read -r pid <"$server_file"; kill "$pid"; rm -f "$server_file" ;;
+  -w) while server_runs; do nap 0.05; done ;;
   -p*) start_server 300 ;;
 esac
 SH
@@ -348,17 +476,18 @@ for override in ${overrides[@]+"${overrides[@]}"}; do
     case "${override#*=}" in d|disabled|"") enabled[$name]=off ;; *) enabled[$name]=on ;; esac
   done
 done
+folders=("$WINEPREFIX/drive_c/users/standin/Temp" "$WINEPREFIX/drive_c/windows/system32")
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   if [ "${enabled[winemenubuilder]}" = on ]; then
-    mkdir -p "$HOME/.config/menus/applications-merged" "$HOME/.local/share/applications" \
-      "$HOME/.local/share/desktop-directories" "$HOME/.local/share/mime/packages"
+    folders+=("$HOME/.config/menus/applications-merged" "$HOME/.local/share/applications"
+      "$HOME/.local/share/desktop-directories" "$HOME/.local/share/mime/packages")
   fi
   if [ "${enabled[mscoree]}" = on ] || [ "${enabled[mshtml]}" = on ]; then
-    mkdir -p "$HOME/.cache/wine"
+    folders+=("$HOME/.cache/wine")
   fi
 fi
 echo "wineboot WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-}" >>"$HOST/calls"
-mkdir -p "$WINEPREFIX/drive_c/users/standin/Temp" "$WINEPREFIX/drive_c/windows/system32"
+mkdir -p "${folders[@]}"
 touch "$WINEPREFIX/system.reg"
 SH
   stand_in winepath <<'SH'
@@ -372,33 +501,39 @@ start_server
 case "$1" in
   regsvr32)
     [ "$2" = /s ] && shift
-    file=$(unix_path "$2")
-    echo "regsvr32 $file" >>"$HOST/calls"
-    [ -f "$file" ] || exit 3 ;;
+    unix_path "$2"
+    echo "regsvr32 $path" >>"$HOST/calls"
+    [ -f "$path" ] || exit 3 ;;
   regedit)
-    file=$(unix_path "$3")
-    [ -f "$file" ] || exit 1
-    cat "$file" >>"$HOST/registry" ;;
+    unix_path "$3"
+    [ -f "$path" ] || exit 1
+    cat "$path" >>"$HOST/registry" ;;
   cmd) ;;
   *)
     { echo wine; printf '%s\n' "$@"; } >>"$HOST/calls"
-    [ -f "$1" ] || [ -f "$(unix_path "$1")" ] || exit
+    unix_path "$1"
+    [ -f "$1" ] || [ -f "$path" ] || exit
     [ ! -f "$HOST/program-runs" ] || bash "$HOST/program-runs" "$@" ;;
 esac
 SH
+  release_stand_ins
 }
 
 # build_stand_ins: a made-up host on which scripts/test and scripts/run find everything installed,
 # with Wine (wine_stand_ins), Xvfb, and a CMake and a ctest of their own: "cmake -S -B" writes a
 # build folder with a lane and two stand-in components to register, "cmake --build" builds
-# nothing, and ctest runs $host/ctest-body with BUILD set to its --test-dir.
+# nothing, and ctest runs $host/ctest-body with BUILD set to its --test-dir. Where CERTIFICATES names a
+# folder of the update service's certificates, a new build folder gets a copy, which make-certificates
+# keeps as it keeps a build's own: making their keys costs more than all the rest of a run.
 build_stand_ins() {
+  hold_stand_ins
   wine_stand_ins
   printf '%s\n' C C.utf8 POSIX en_US.utf8 zh_CN.utf8 ru_RU.utf8 fr_CA.utf8 ja_JP.utf8 >"$host/locales"
   stand_in dpkg-query <<'SH'
+#!/bin/sh
 printf 'install ok installed'
 SH
-  stand_in cmake <<'SH'
+  stand_in cmake CERTIFICATES="${CERTIFICATES:-}" <<'SH'
 echo "cmake $*" >>"$HOST/calls"
 if [ "$1" = --build ]; then
   [ -f "$2/build.ninja" ]
@@ -412,6 +547,10 @@ while [ $# -gt 0 ]; do
 done
 mkdir -p "$build/standins/onenote" "$build/standins/winrt_pdf" "$build/tools/trust-authority" \
   "$build/tests/update" "$build/batch_import"
+if [ -n "$CERTIFICATES" ] && [ -d "$CERTIFICATES" ] && [ ! -e "$build/update-service/certificates" ]; then
+  mkdir -p "$build/update-service"
+  cp -R "$CERTIFICATES" "$build/update-service/certificates"
+fi
 touch "$build/build.ninja" "$build/standins/onenote/onenote_standin.dll" "$build/standins/winrt_pdf/winrt_pdf.dll" \
   "$build/tools/trust-authority/trust_authority.exe" "$build/tests/update/update_test_program.exe" \
   "$build/batch_import/Sheafin.exe"
@@ -434,10 +573,13 @@ exec bash "$HOST/ctest-body"
 SH
   stand_in Xvfb <<'SH'
 echo "Xvfb $*" >>"$HOST/calls"
-number=$(($(cat "$HOST/displays" 2>/dev/null || echo 9900) + 1))
+number=9900
+[ ! -f "$HOST/displays" ] || read -r number <"$HOST/displays"
+number=$((number + 1))
 echo "$number" >"$HOST/displays"
 echo "$number" >&3
 exec 3>&-
 exec -a "Xvfb-standin $HOST" sleep 300
 SH
+  release_stand_ins
 }

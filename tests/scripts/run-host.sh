@@ -4,15 +4,19 @@
 # A copy of the checkout's scripts in FOLDER of a made-up host; ctest finds it as CHECKOUT, and the
 # update service's port as PORT.
 run_host() {
+  if [ -z "$certificates" ]; then
+    certificates=$(mktemp -d "${TMPDIR:-/tmp}/certificates.XXXXXX")
+    hosts+=("$certificates")
+    certificates+=/certificates
+  fi
   new_host "$1"
-  build_stand_ins
+  CERTIFICATES=$certificates build_stand_ins
   checkout="$host/$2/src"
-  mkdir -p "$checkout"
+  # A home of the user's own, which a run leaves as it was.
+  mkdir -p "$checkout" "$host/home"
   cp -r "$root/scripts" "$root/tools" "$checkout/"
   build=$checkout/build
   port=$(free_port)
-  # A home of the user's own, which a run leaves as it was.
-  mkdir "$host/home"
   extra_env=(CHECKOUT="$checkout" PORT="$port" QUILLORA_TEST_ARCH=i686 HOME="$host/home")
   # Whether the update service answering on PORT is the one of this build: it shows this build's
   # certificate.
@@ -24,8 +28,18 @@ sys.exit(0 if ssl.PEM_cert_to_DER_cert(served) == ssl.PEM_cert_to_DER_cert(open(
 PY
 SH
 }
+# The update service's certificates that every build folder of the test's made-up hosts starts with
+# (build_stand_ins), made once, by the checkout's make-certificates, in a folder of the test's own
+# temporary folder, before the first run that starts the service.
+certificates=""
+test_certificates() {
+  [ ! -d "$certificates" ] || return 0
+  "$root/tools/update-service/make-certificates" "$certificates" ||
+    { echo "FAILED: the update service's certificates could not be made"; exit 1; }
+}
 # A run whose tests prepare the prefix and start and stop the update service, as ctest's fixtures do.
 passing_tests() {
+  test_certificates
   cat >"$host/ctest-body" <<'SH'
 set -e
 echo "    Start  1: wine_prefix"
@@ -39,13 +53,26 @@ echo
 echo "100% tests passed, 0 tests failed out of 2"
 SH
 }
-left_running() { processes_of "$host" | sed 's/^/    /'; }
+left_running() {
+  find_processes "$host"
+  [ ${#found_lines[@]} -eq 0 ] || printf '    %s\n' "${found_lines[@]}"
+}
 # What a run added to the user's home, such as the menus and file types of Wine's menu builder.
-added_to_home() { (cd "$host/home" && find . -mindepth 1 | tr '\n' ' '); }
+added_to_home() (
+  shopt -s globstar dotglob nullglob
+  cd "$host/home" || exit
+  added=(./**)
+  [ ${#added[@]} -le 1 ] || printf '%s ' "${added[@]:1}"
+)
 
 # The folders that Debian's Wine made for its servers' sockets in the temporary folder (the made-up
 # host's own), which nothing of Wine's removes.
-socket_folders() { (cd "$host" && find . -maxdepth 1 -type d -name 'wine-*' | tr '\n' ' '); }
+socket_folders() {
+  local folder
+  for folder in "$host"/wine-*; do
+    [ -d "$folder" ] && [ ! -L "$folder" ] && printf './%s ' "${folder##*/}"
+  done
+}
 
 # A run stopped in one of its stages, started in a process group of its own, as in a terminal, so
 # that an interrupt reaches all of it; $run is its process. STAGE is where it stops:
@@ -60,16 +87,20 @@ socket_folders() { (cd "$host" && find . -maxdepth 1 -type d -name 'wine-*' | tr
 #           for a minute (a test that names the made-up host, so that it is seen running)
 # $host/in-the-middle appears once it is there.
 start_stopped_run() {
+  local i
   run_host "$1" "jo"
+  test_certificates
   # chattr marks a path immutable in $host/immutable, as root's chattr does.
   host_tools chmod
   mkdir -p "$host/immutable"
+  hold_stand_ins
   stand_in chattr <<'SH'
-key=$(printf '%s' "$2" | tr / _)
+key=${2//\//_}
 if [ "$1" = +i ]; then touch "$HOST/immutable/$key"; else rm -f "$HOST/immutable/$key"; fi
 SH
   stand_in lsattr <<'SH'
-key=$(printf '%s' "${*: -1}" | tr / _)
+key=${*: -1}
+key=${key//\//_}
 if [ -f "$HOST/immutable/$key" ]; then echo "----i---------e------- ${*: -1}"; else echo "--------------e------- ${*: -1}"; fi
 SH
   cat >"$host/ctest-body" <<'SH'
@@ -84,7 +115,9 @@ SH
     setup)
       # Xvfb is missing, and its install takes a minute.
       stand_in dpkg-query <<'SH'
-[ "${*: -1}" = xvfb ] && [ ! -f "$HOST/installed/xvfb" ] && exit 1
+#!/bin/sh
+for p; do :; done
+[ "$p" = xvfb ] && [ ! -f "$HOST/installed/xvfb" ] && exit 1
 printf 'install ok installed'
 SH
       stand_in apt-get <<'SH'
@@ -120,23 +153,28 @@ SH
       ;;
     late-test)
       # ctest, told to end, starts one more test first.
-      body=$(cat "$host/ctest-body")
+      body=$(<"$host/ctest-body")
       cat >"$host/ctest-body" <<'SH'
 trap '(exec -a "a test started late of $HOST" sleep 60) &' TERM
 SH
       printf '%s\n' "$body" >>"$host/ctest-body"
       ;;
   esac
+  release_stand_ins
   set -m
-  env -i HOME="$host" TMPDIR="$host" PATH="$host/bin:$host/sys" QUILLORA_APT_LISTS="$host/lists" "${extra_env[@]}" \
-    "$checkout/scripts/test" >"$host/interrupted.log" 2>&1 &
+  in_host_environment "$checkout/scripts/test" >"$host/interrupted.log" 2>&1 &
   run=$!
   set +m
-  for _ in $(seq 300); do
-    [ -f "$host/in-the-middle" ] || { kill -0 "$run" 2>/dev/null && sleep 0.1 && continue; }
+  for ((i = 0; i < 300; i++)); do
+    [ -f "$host/in-the-middle" ] || { kill -0 "$run" 2>/dev/null && nap 0.1 && continue; }
     break
   done
-  expect "reaches the middle of its ${2:-tests}: $(cat "$host/interrupted.log")" [ -f "$host/in-the-middle" ]
+  expect "reaches the middle of its ${2:-tests}: $(<"$host/interrupted.log")" [ -f "$host/in-the-middle" ]
+}
+# The paths that the made-up chattr has made immutable, as keys of $host/immutable.
+immutable() {
+  local key
+  for key in "$host"/immutable/*; do [ ! -e "$key" ] || printf '%s\n' "${key##*/}"; done
 }
 # Waits up to 30 s for the stopped run to end by itself, and checks that it left nothing running or
 # locked, that its build folder can be removed, and, with "next-run", that the next run passes (the
@@ -144,23 +182,25 @@ SH
 # time). With "killed", the run was killed outright (kill -9 of its process group): what it started
 # must be gone a few seconds later.
 expect_stopped_run_ends_clean() {
-  for _ in $(seq 300); do kill -0 "$run" 2>/dev/null || break; sleep 0.1; done
+  local i
+  for ((i = 0; i < 300; i++)); do kill -0 "$run" 2>/dev/null || break; nap 0.1; done
   killed=no
   kill -0 "$run" 2>/dev/null && { kill -KILL -- -"$run"; killed=yes; }
   { wait "$run"; } 2>/dev/null
   ended=$?
   expect "ends by itself, as failed: exit status $ended, killed: $killed" [ "$killed" = no -a "$ended" -ne 0 ]
   if [[ " $* " == *" killed "* ]]; then
-    for _ in $(seq 50); do
-      [ -n "$(left_running)" ] || [ -n "$(ls "$host/immutable")" ] || break
-      sleep 0.2
+    for ((i = 0; i < 50; i++)); do
+      find_processes "$host"
+      [ ${#found[@]} -gt 0 ] || [ -n "$(immutable)" ] || break
+      nap 0.2
     done
   fi
   left=$(left_running)
   expect "leaves nothing of the run running (no test, no update service, no wineserver):
 $left" [ -z "$left" ]
-  expect "leaves nothing locked against writing: $(ls "$host/immutable") $(find "$build" ! -perm -u+w 2>&1)" \
-    [ -z "$(ls "$host/immutable")" -a -z "$(find "$build" ! -perm -u+w 2>/dev/null)" ]
+  expect "leaves nothing locked against writing: $(immutable) $(find "$build" ! -perm -u+w 2>&1)" \
+    [ -z "$(immutable)" -a -z "$(find "$build" ! -perm -u+w 2>/dev/null)" ]
   expect "leaves no folder of a Wine server in the temporary folder: $(socket_folders)" [ -z "$(socket_folders)" ]
   if [ -f "$host/bin/wineboot-standin" ]; then
     expect "leaves no prefix whose first boot it cut short, which the next run would take as made" \
@@ -171,6 +211,7 @@ $left" [ -z "$left" ]
   [[ " $* " == *" next-run "* ]] || return 0
   # The next run finds everything installed, and builds and boots at once.
   stand_in dpkg-query <<'SH'
+#!/bin/sh
 printf 'install ok installed'
 SH
   for command in cmake wineboot; do
