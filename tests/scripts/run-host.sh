@@ -165,7 +165,8 @@ SH
   in_host_environment "$checkout/scripts/test" >"$host/interrupted.log" 2>&1 &
   run=$!
   set +m
-  for ((i = 0; i < 300; i++)); do
+  # A minute: a machine busy with the Wine tests starts the made-up host's processes slowly.
+  for ((i = 0; i < 600; i++)); do
     [ -f "$host/in-the-middle" ] || { kill -0 "$run" 2>/dev/null && nap 0.1 && continue; }
     break
   done
@@ -176,14 +177,14 @@ immutable() {
   local key
   for key in "$host"/immutable/*; do [ ! -e "$key" ] || printf '%s\n' "${key##*/}"; done
 }
-# Waits up to 30 s for the stopped run to end by itself, and checks that it left nothing running or
+# Waits up to a minute for the stopped run to end by itself, and checks that it left nothing running or
 # locked, that its build folder can be removed, and, with "next-run", that the next run passes (the
 # checks show the same for the other stops: a whole run more for each would only double the test's
 # time). With "killed", the run was killed outright (kill -9 of its process group): what it started
 # must be gone a few seconds later.
 expect_stopped_run_ends_clean() {
   local i
-  for ((i = 0; i < 300; i++)); do kill -0 "$run" 2>/dev/null || break; nap 0.1; done
+  for ((i = 0; i < 600; i++)); do kill -0 "$run" 2>/dev/null || break; nap 0.1; done
   killed=no
   kill -0 "$run" 2>/dev/null && { kill -KILL -- -"$run"; killed=yes; }
   { wait "$run"; } 2>/dev/null
