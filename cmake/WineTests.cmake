@@ -43,11 +43,13 @@ if(NOT QUILLORA_WINE_LANES)
   set(QUILLORA_WINE_LANES ${lanes} CACHE STRING "Wine prefixes of their own in which the tests that need one run side by side")
 endif()
 # The shell tests of the scripts (tests/scripts) start thousands of small processes each and keep a
-# core busy while they run: one per two cores run at once, so that they never take the places of
-# the lanes' tests, which ctest would otherwise give them when they come first in its order.
+# core busy while they run: one per four cores run at once, in places of their own, so that they
+# never take the places of the lanes' tests, which ctest would otherwise give them when they come
+# first in its order. More of them only slow the lanes' tests, which wait on their programs'
+# windows at every step and are the longest path of a run.
 if(NOT QUILLORA_SCRIPT_TEST_RUNS)
   cmake_host_system_information(RESULT script_cores QUERY NUMBER_OF_LOGICAL_CORES)
-  math(EXPR script_runs "${script_cores} / 2")
+  math(EXPR script_runs "${script_cores} / 4")
   if(script_runs LESS 1)
     set(script_runs 1)
   endif()
