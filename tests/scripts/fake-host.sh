@@ -70,27 +70,9 @@ count_lines() {
   echo "$n"
 }
 
-# nap SECONDS: waits that long without starting a process (polling loops would start thousands of
-# sleeps otherwise): a read that times out on a terminal's master side, to which nothing writes. A
-# signal that cuts the read short does not shorten the wait; where there is no such terminal, sleep.
-nap_fd=""
-nap() {
-  local now end left frac=000000 timeout
-  [[ $1 == *.* ]] && { frac=${1#*.}000000; frac=${frac:0:6}; }
-  now=${EPOCHREALTIME//[.,]/}
-  end=$((now + ${1%%.*}000000 + 10#$frac))
-  [ -n "$nap_fd" ] || { exec {nap_fd}<>/dev/ptmx; } 2>/dev/null || nap_fd=none
-  while (((left = end - now) > 0)); do
-    printf -v timeout '%d.%06d' $((left / 1000000)) $((left % 1000000))
-    if [ "$nap_fd" = none ]; then
-      sleep "$timeout"
-    elif read -rt "$timeout" -u "$nap_fd" _ || (($? <= 128)); then
-      # Something answered the read: the descriptor is no quiet one.
-      nap_fd=none
-    fi
-    now=${EPOCHREALTIME//[.,]/}
-  done
-}
+# The polling loops' pauses start no process (they would start thousands of sleeps): tools/nap.sh's
+# nap MICROSECONDS.
+. "$root/tools/nap.sh"
 
 new_host() {
   case_name=$1
@@ -405,6 +387,7 @@ wine_stand_ins() {
   hold_stand_ins
   rm -f "$host/bin/sleep"
   host_tools sleep setsid setpriv seq cut od tar cp ln mv sha256sum nproc stat python3 openssl iconv awk realpath timeout
+  cp "$root/tools/nap.sh" "$host/nap.sh"
   cat >"$host/wine-server.sh" <<'SH'
 server_file=$WINEPREFIX/.standin-wineserver
 socket_folder() {
@@ -420,12 +403,7 @@ socket_folder() {
 }
 # unix_path PATH: the Unix path of a Windows one, in $path.
 unix_path() { path=${1#[Zz]:}; path=${path//\\//}; }
-# nap SECONDS: a wait that starts no process (a read that times out on a terminal's master side, to
-# which nothing writes); sleep where there is no such terminal.
-nap() {
-  [ -n "${nap_fd:-}" ] || { exec {nap_fd}<>/dev/ptmx; } 2>/dev/null || nap_fd=none
-  if [ "$nap_fd" = none ] || read -rt "$1" -u "$nap_fd" _ || (($? <= 128)); then sleep "$1"; fi
-}
+. "${BASH_SOURCE[0]%/*}/nap.sh"
 # Whether the server runs (one that ended stays a zombie until it is reaped).
 server_runs() {
   local pid="" stat
@@ -445,7 +423,7 @@ start_server() {
   rm -f "$server_file"
   setsid bash -c 'echo $$ >"$1.new" && mv "$1.new" "$1" && exec -a "wineserver-standin $2" sleep "$3"' _ \
     "$server_file" "$WINEPREFIX" "$life" </dev/null >/dev/null 2>&1 &
-  for ((i = 0; i < 200; i++)); do [ -f "$server_file" ] && return 0; nap 0.01; done
+  for ((i = 0; i < 200; i++)); do [ -f "$server_file" ] && return 0; nap 10000; done
   return 1
 }
 SH
@@ -454,7 +432,7 @@ SH
 socket_folder
 case "$1" in
   -k) server_runs || exit 1; read -r pid <"$server_file"; kill "$pid"; rm -f "$server_file" ;;
-  -w) while server_runs; do nap 0.05; done ;;
+  -w) while server_runs; do nap 50000; done ;;
   -p*) start_server 300 ;;
 esac
 SH

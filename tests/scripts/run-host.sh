@@ -167,7 +167,7 @@ SH
   set +m
   # A minute: a machine busy with the Wine tests starts the made-up host's processes slowly.
   for ((i = 0; i < 600; i++)); do
-    [ -f "$host/in-the-middle" ] || { kill -0 "$run" 2>/dev/null && nap 0.1 && continue; }
+    [ -f "$host/in-the-middle" ] || { kill -0 "$run" 2>/dev/null && nap 100000 && continue; }
     break
   done
   expect "reaches the middle of its ${2:-tests}: $(<"$host/interrupted.log")" [ -f "$host/in-the-middle" ]
@@ -184,7 +184,7 @@ immutable() {
 # must be gone a few seconds later.
 expect_stopped_run_ends_clean() {
   local i
-  for ((i = 0; i < 600; i++)); do kill -0 "$run" 2>/dev/null || break; nap 0.1; done
+  for ((i = 0; i < 600; i++)); do kill -0 "$run" 2>/dev/null || break; nap 100000; done
   killed=no
   kill -0 "$run" 2>/dev/null && { kill -KILL -- -"$run"; killed=yes; }
   { wait "$run"; } 2>/dev/null
@@ -194,7 +194,7 @@ expect_stopped_run_ends_clean() {
     for ((i = 0; i < 50; i++)); do
       find_processes "$host"
       [ ${#found[@]} -gt 0 ] || [ -n "$(immutable)" ] || break
-      nap 0.2
+      nap 200000
     done
   fi
   left=$(left_running)
