@@ -138,20 +138,20 @@ DWORD WINAPI DownloadProgressWindow::Download(void* parameter)
     }
     catch (const _com_error& error)
     {
-        GetLog(true) << L"ERROR: " << L"Download failed: " << GetErrorMessage(error);
+        // The failure is logged last, once the box is posted or found unwanted: whoever reads the
+        // log then knows all that this worker does.
+        const std::wstring message = GetErrorMessage(error);
         if (!window->HasEnded())
-        {
-            const std::wstring message = GetErrorMessage(error);
             channel.Post([window, message] { window->OnFailed(message); });
-        }
+        GetLog(true) << L"ERROR: " << L"Download failed: " << message;
     }
     catch (const std::exception& error)
     {
         // Nothing may leave a thread-pool thread.
         const std::wstring message = Utf8ToWide(error.what());
-        GetLog(true) << L"ERROR: " << L"Download failed: " << message;
         if (!window->HasEnded())
             channel.Post([window, message] { window->OnFailed(message); });
+        GetLog(true) << L"ERROR: " << L"Download failed: " << message;
     }
     return 0;
 }
