@@ -385,6 +385,7 @@ TEST_F(SheafinImport, ASinglePageFormatLetsThePickerShowPagesAndCancellingChange
               ArgumentsOf(L"QuickFilingDialog.AddButton"));
     ASSERT_TRUE(Harness::HandledWhatWasPosted(window));
     EXPECT_EQ(L"", Status(window)) << "no import started";
+    EXPECT_EQ(1u, CallCount(L"QuickFiling")) << "the start that waited for the pick asked again";
     EXPECT_EQ(0u, CallCount(L"UpdatePageContent"));
     EXPECT_EQ(0u, sheafin_->Close());
 }
@@ -487,7 +488,17 @@ TEST_F(SheafinImport, WhileARunGoesOnTheListShowsThatItTakesNoDropAndAddsNothing
     ASSERT_TRUE(Harness::BringToFront(window));
     RECT bounds{};
     GetWindowRect(list, &bounds);
-    SetCursorPos((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+    const POINT middle{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+    SetCursorPos(middle.x, middle.y);
+    // The run showed OneNote maximized as it began, and Wine may keep that window above the one in
+    // front: a drop that went there would pass for one the list refused. The window is raised, as a
+    // click would, until the list is what the pointer is over.
+    ASSERT_TRUE(Harness::WaitUntil([&] {
+        if (WindowFromPoint(middle) != list)
+            SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        POINT at{};
+        return GetCursorPos(&at) && at.x == middle.x && at.y == middle.y && WindowFromPoint(at) == list;
+    })) << "the pointer is not over the list";
     DWORD effect = DROPEFFECT_COPY;
     DropFilesAtCursor({File(L"notes.txt")}, DROPEFFECT_COPY | DROPEFFECT_LINK, &effect);
     if (SUCCEEDED(ole))
