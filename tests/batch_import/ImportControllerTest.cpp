@@ -209,8 +209,9 @@ TEST(ImportStatus, DotsCycleThroughNoneOneTwoAndThree)
 TEST_F(ImportRuns, EachFileOnItsPageEndsWithTheNumberImportedAndAFullBar)
 {
     // The window shows the latest report when it looks, at most every 50 ms: OneNote is busy once
-    // at the first file's save, so that the first file's report shows for half a second.
-    WriteScenario("failfrom UpdatePageContent 1-1 0x80010001\n");
+    // as the run goes to its target and once at the first file's save, so that the report of the
+    // start and the first file's each show for half a second, however slowly the window looks.
+    WriteScenario("failfrom NavigateToUrl 1-1 0x80010001\nfailfrom UpdatePageContent 1-1 0x80010001\n");
     const Config config = ConfigFor({MakeFile(L"first.txt"), MakeFile(L"second.txt")});
     window_->controller->Start(config);
     EXPECT_TRUE(window_->controller->IsImporting());
