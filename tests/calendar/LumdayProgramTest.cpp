@@ -114,6 +114,22 @@ protected:
         EXPECT_TRUE(loaded) << "the load of the store never ended";
     }
 
+    // Puts the pointer in the display's far corner, off the window, for cases that press keys and
+    // leave the pointer alone. Wine takes the modifier keys' state from the X server again as the
+    // pointer enters one of its windows, and keys sent with SendInput are not the server's: a
+    // tooltip that comes or goes under a pointer resting on the window between Ctrl's press and the
+    // key's would take the Ctrl away.
+    static void ParkThePointerOff(HWND window)
+    {
+        const POINT corner{GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1};
+        SetCursorPos(corner.x, corner.y);
+        EXPECT_TRUE(Harness::WaitUntil([&] {
+            POINT at{};
+            return GetCursorPos(&at) && at.x == corner.x && at.y == corner.y &&
+                   GetAncestor(WindowFromPoint(at), GA_ROOT) != GetAncestor(window, GA_ROOT);
+        })) << "the pointer is still over the window";
+    }
+
     static void PressWithControl(HWND window, WORD key)
     {
         // The keys go to the window in front: sent before this one is, they would be lost.
@@ -356,6 +372,7 @@ TEST_F(LumdayProgram, GoToTodayInAWeekThatHoldsTodayOpensTodaysDay)
     auto lumday = Start(profile);
     const HWND window = MainWindowOf(*lumday);
     ASSERT_NE(window, nullptr);
+    ParkThePointerOff(window);
     LoadLanguageStrings(L"en");
     FillDateNameTables();
     const auto title = [](const DateTime& date, int view) {
@@ -1289,6 +1306,7 @@ TEST_F(LumdayCalendar, TheDaySummerTimeBeginsOpensByItsNumberAndByTheArrowKeysWi
     auto lumday = StartWithStandIn(profile, ("store " + store.string() + "\n").c_str());
     const HWND window = MainWindowOf(*lumday);
     ASSERT_NE(window, nullptr);
+    ParkThePointerOff(window);
     ASSERT_TRUE(TitleBecomes(window, PeriodTitle(DateTime(), 0)));
     WaitForTheLoad();
 
