@@ -101,6 +101,16 @@ std::wstring WhyUpdateCannotBeDownloaded()
 
 std::wstring DownloadFailureText(const std::wstring& error) { return L"Failed to download latest version\n" + error; }
 
+void DownloadProgressWindow::Failed(const std::shared_ptr<DownloadProgressWindow>& window, const UiChannel& channel,
+                                    const std::wstring& message)
+{
+    if (!window->HasEnded())
+        channel.Post([window, message] { window->OnFailed(message); });
+    // Logged last, once the box is posted or found unwanted: whoever reads the log then knows all
+    // that the worker does.
+    GetLog(true) << L"ERROR: " << L"Download failed: " << message;
+}
+
 DWORD WINAPI DownloadProgressWindow::Download(void* parameter)
 {
     std::shared_ptr<DownloadProgressWindow> window;
@@ -138,20 +148,12 @@ DWORD WINAPI DownloadProgressWindow::Download(void* parameter)
     }
     catch (const _com_error& error)
     {
-        // The failure is logged last, once the box is posted or found unwanted: whoever reads the
-        // log then knows all that this worker does.
-        const std::wstring message = GetErrorMessage(error);
-        if (!window->HasEnded())
-            channel.Post([window, message] { window->OnFailed(message); });
-        GetLog(true) << L"ERROR: " << L"Download failed: " << message;
+        Failed(window, channel, GetErrorMessage(error));
     }
     catch (const std::exception& error)
     {
         // Nothing may leave a thread-pool thread.
-        const std::wstring message = Utf8ToWide(error.what());
-        if (!window->HasEnded())
-            channel.Post([window, message] { window->OnFailed(message); });
-        GetLog(true) << L"ERROR: " << L"Download failed: " << message;
+        Failed(window, channel, Utf8ToWide(error.what()));
     }
     return 0;
 }

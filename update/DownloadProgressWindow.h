@@ -57,6 +57,9 @@ private:
     void OnProgress(float fraction);
     void OnDownloaded(const std::wstring& path);
     void OnFailed(const std::wstring& message);
+    // Worker: the download failed; the window says so unless it has ended.
+    static void Failed(const std::shared_ptr<DownloadProgressWindow>& window, const UiChannel& channel,
+                       const std::wstring& message);
 
     SIZE size_{};
     std::atomic<bool> ended_{false};
