@@ -488,17 +488,17 @@ TEST_F(SheafinImport, WhileARunGoesOnTheListShowsThatItTakesNoDropAndAddsNothing
     ASSERT_TRUE(Harness::BringToFront(window));
     RECT bounds{};
     GetWindowRect(list, &bounds);
-    const POINT middle{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
-    SetCursorPos(middle.x, middle.y);
     // The run showed OneNote maximized as it began, and Wine may keep that window above the one in
     // front: a drop that went there would pass for one the list refused. The window is raised, as a
     // click would, until the list is what the pointer is over.
-    ASSERT_TRUE(Harness::WaitUntil([&] {
-        if (WindowFromPoint(middle) != list)
-            SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        POINT at{};
-        return GetCursorPos(&at) && at.x == middle.x && at.y == middle.y && WindowFromPoint(at) == list;
-    })) << "the pointer is not over the list";
+    ASSERT_TRUE(Harness::PointerRestsAt({(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2},
+                                        [&](HWND under) {
+                                            if (under != list)
+                                                SetWindowPos(window, HWND_TOP, 0, 0, 0, 0,
+                                                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                                            return under == list;
+                                        }))
+        << "the pointer is not over the list";
     DWORD effect = DROPEFFECT_COPY;
     DropFilesAtCursor({File(L"notes.txt")}, DROPEFFECT_COPY | DROPEFFECT_LINK, &effect);
     if (SUCCEEDED(ole))
@@ -1297,12 +1297,8 @@ TEST_P(SheafinEndToEnd, FilesAndAFolderAddedLikeAPersonAreImportedIntoThePickedN
     RECT bounds{};
     GetWindowRect(list, &bounds);
     // Near a corner: the empty list's placeholder covers its middle.
-    const POINT corner{bounds.left + 6, bounds.top + 6};
-    SetCursorPos(corner.x, corner.y);
-    ASSERT_TRUE(Harness::WaitUntil([&] {
-        POINT at{};
-        return GetCursorPos(&at) && at.x == corner.x && at.y == corner.y && WindowFromPoint(at) == list;
-    })) << "the pointer is not over the list";
+    ASSERT_TRUE(Harness::PointerRestsAt({bounds.left + 6, bounds.top + 6}, [&](HWND under) { return under == list; }))
+        << "the pointer is not over the list";
     DWORD effect = DROPEFFECT_NONE;
     EXPECT_EQ(DRAGDROP_S_DROP, DropFilesAtCursor({folder.wstring()}, DROPEFFECT_COPY | DROPEFFECT_LINK, &effect));
     ASSERT_TRUE(Harness::WaitUntil([&] { return Rows(list) == 1; })) << "the dropped folder is listed";

@@ -480,7 +480,9 @@ TEST_F(SheafinProgram, FilesDroppedOnTheEmptyListAreAddedAndReplaceThePlaceholde
     RECT bounds{};
     GetWindowRect(list, &bounds);
     // Below the placeholder's buttons, on the list itself.
-    SetCursorPos((bounds.left + bounds.right) / 2, bounds.bottom - 20);
+    ASSERT_TRUE(Harness::PointerRestsAt({(bounds.left + bounds.right) / 2, bounds.bottom - 20},
+                                        [&](HWND under) { return under == list; }))
+        << "the pointer is not over the list";
     const std::vector<std::wstring> dropped{(files / L"notes.txt").wstring(), (files / L"Pictures").wstring()};
     DWORD effect = DROPEFFECT_NONE;
     EXPECT_EQ(DRAGDROP_S_DROP, DropFilesAtCursor(dropped, DROPEFFECT_COPY | DROPEFFECT_LINK, &effect));
@@ -507,7 +509,9 @@ TEST_F(SheafinProgram, FilesDroppedOnThePlaceholdersSelectFilesButtonAreAdded)
     ASSERT_TRUE(Harness::BringToFront(window));
     RECT bounds{};
     GetWindowRect(button, &bounds);
-    SetCursorPos((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+    ASSERT_TRUE(Harness::PointerRestsAt({(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2},
+                                        [&](HWND under) { return under == button; }))
+        << "the pointer is not over the button";
     DWORD effect = DROPEFFECT_NONE;
     EXPECT_EQ(DRAGDROP_S_DROP,
               DropFilesAtCursor({(files / L"notes.txt").wstring()}, DROPEFFECT_COPY | DROPEFFECT_LINK, &effect));

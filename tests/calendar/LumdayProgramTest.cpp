@@ -121,13 +121,10 @@ protected:
     // key's would take the Ctrl away.
     static void ParkThePointerOff(HWND window)
     {
-        const POINT corner{GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1};
-        SetCursorPos(corner.x, corner.y);
-        EXPECT_TRUE(Harness::WaitUntil([&] {
-            POINT at{};
-            return GetCursorPos(&at) && at.x == corner.x && at.y == corner.y &&
-                   GetAncestor(WindowFromPoint(at), GA_ROOT) != GetAncestor(window, GA_ROOT);
-        })) << "the pointer is still over the window";
+        EXPECT_TRUE(Harness::PointerRestsAt(
+            {GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1},
+            [&](HWND under) { return GetAncestor(under, GA_ROOT) != GetAncestor(window, GA_ROOT); }))
+            << "the pointer is still over the window";
     }
 
     static void PressWithControl(HWND window, WORD key)

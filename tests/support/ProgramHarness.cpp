@@ -328,6 +328,17 @@ bool BringToFront(HWND window, std::chrono::milliseconds timeout)
         timeout);
 }
 
+bool PointerRestsAt(POINT point, const std::function<bool(HWND under)>& over, std::chrono::milliseconds timeout)
+{
+    SetCursorPos(point.x, point.y);
+    return WaitUntil(
+        [&] {
+            POINT at{};
+            return GetCursorPos(&at) && at.x == point.x && at.y == point.y && over(WindowFromPoint(at));
+        },
+        timeout);
+}
+
 namespace
 {
 struct ChildSearch

@@ -148,6 +148,11 @@ std::wstring ReadLogFile(const std::filesystem::path& file);
 // front. False when it is not in front within timeout.
 bool BringToFront(HWND window, std::chrono::milliseconds timeout = 10s);
 
+// Moves the pointer to a point of the display and waits until the system says it is there and
+// over(the window under it) holds: Wine moves it through the X server, a moment later, and a
+// window may lie over the one meant (over may raise that one). False when not within timeout.
+bool PointerRestsAt(POINT point, const std::function<bool(HWND under)>& over, std::chrono::milliseconds timeout = 10s);
+
 // A left click at a client point (posted, as the mouse would).
 void Click(HWND window, int x, int y);
 void MoveMouse(HWND window, int x, int y);
