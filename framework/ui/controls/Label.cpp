@@ -367,13 +367,17 @@ int Label::TextHeight(int width)
         return 0;
     if (link)
     {
-        const int laidOut =
-            LayOutLinkText(dc.get(), ParseLinkMarkup(GetWindowTextString(hwnd)), width - Gap()).Height();
+        const LinkLines lines = LayOutLinkText(dc.get(), ParseLinkMarkup(GetWindowTextString(hwnd)), width - Gap());
         // As tall as the control would make itself too: at some sizes its lines leave a row below
-        // the descenders of the last one, which the lines drawn reach.
+        // the descenders of the last one, which the lines drawn reach. Its answer is taken only
+        // within a line of the lines drawn: for a text that begins with blanks Wine's control
+        // leaves the size unwritten, and its stack's leftovers would make the label as tall as a
+        // window may be.
         SIZE ideal{};
         SendMessageW(hwnd, getIdealSize, static_cast<WPARAM>(std::max(width, 1)), reinterpret_cast<LPARAM>(&ideal));
-        return std::max(laidOut, static_cast<int>(ideal.cy));
+        if (ideal.cy > lines.Height() && ideal.cy <= lines.Height() + lines.lineHeight)
+            return static_cast<int>(ideal.cy);
+        return lines.Height();
     }
     std::wstring text = GetWindowTextString(hwnd);
     if (text.empty())
