@@ -187,15 +187,20 @@ LRESULT Label::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         {
             SetFocus(hwnd);
             FocusLink(pressedLink_);
+            // The release comes here wherever it is, and so disarms a press dragged off the link.
+            SetCapture(hwnd);
         }
         return 0;
     case WM_LBUTTONUP:
     {
         const int pressed = std::exchange(pressedLink_, -1);
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
         if (pressed >= 0 && pressed == LinkAt(PointOf(lParam)))
             return ClickLink(pressed);
         return 0;
     }
+    case WM_CAPTURECHANGED: pressedLink_ = -1; break;
     case LM_HITTEST:
     {
         auto* test = reinterpret_cast<LHITTESTINFO*>(lParam);
@@ -220,10 +225,26 @@ LRESULT Label::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         InvalidateRect(hwnd, nullptr, FALSE);
         return result;
     }
-    default: break;
+    default:
+        if (message == PostedClickMessage())
+        {
+            // Asked for by accessibility: a label that was disabled meanwhile opens nothing.
+            if (IsWindowEnabled(hwnd) && static_cast<int>(wParam) < LinkCount())
+                ClickLink(static_cast<int>(wParam));
+            return 0;
+        }
+        break;
     }
     return WindowsControl::WndProc(message, wParam, lParam);
 }
+
+UINT Label::PostedClickMessage()
+{
+    static const UINT message = RegisterWindowMessageW(L"Quillora.LinkLabel.PostedClick");
+    return message;
+}
+
+void Label::PostClick(int link) { PostMessageW(hwnd, PostedClickMessage(), static_cast<WPARAM>(link), 0); }
 
 const LinkLines& Label::DrawnLines(HDC dc)
 {
@@ -276,18 +297,24 @@ int Label::FocusedLink()
     return -1;
 }
 
-// Makes the link the control's focused one, as a click on it in the control would.
+// Makes the link the control's focused one, as a click on it in the control would. The others are
+// cleared first: Wine's control takes the focus from every link when one is set to 0.
 void Label::FocusLink(int link)
 {
-    for (int index = 0, links = LinkCount(); index < links; ++index)
-    {
+    const auto setFocused = [&](int index, bool focused) {
         LITEM item{};
         item.mask = LIF_ITEMINDEX | LIF_STATE;
         item.iLink = index;
         item.stateMask = LIS_FOCUSED;
-        item.state = index == link ? LIS_FOCUSED : 0;
+        item.state = focused ? LIS_FOCUSED : 0;
         SendMessageW(hwnd, LM_SETITEM, 0, reinterpret_cast<LPARAM>(&item));
-    }
+    };
+    const int links = LinkCount();
+    for (int index = 0; index < links; ++index)
+        if (index != link)
+            setFocused(index, false);
+    if (link >= 0 && link < links)
+        setFocused(link, true);
 }
 
 LRESULT Label::ClickLink(int link)

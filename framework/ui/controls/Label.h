@@ -43,10 +43,13 @@ public:
     void FocusLink(int link);
     // Tells the parent of a click on the link, with the control's own notification.
     LRESULT ClickLink(int link);
+    // The same click, from the label's message queue once the caller has returned.
+    void PostClick(int link);
 
     bool link;
 
 private:
+    static UINT PostedClickMessage();
     void ReleaseSharedFont();
     // A link label draws itself: the link control's own drawing loses the colour of its plain
     // text, the blanks next to its links and the last pixels of each line.
