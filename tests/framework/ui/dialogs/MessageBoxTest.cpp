@@ -610,6 +610,31 @@ TEST_F(MessageBoxes, ALinksFocusRectangleShowsOnceTheKeyboardIsUsed)
     EXPECT_GT(inked[1], link.width / 3) << "no focus rectangle shows after Tab";
 }
 
+// A text that begins with its link, after blanks or a line break, is as tall as its lines: Wine's
+// link control leaves its own measure of such a text unwritten.
+TEST_F(MessageBoxes, ATextThatBeginsWithItsLinkIsAsTallAsItsLines)
+{
+    for (const std::wstring text : {L"         <a href=\"https://example.invalid/news\">Learn More</a>",
+                                    L"\n<a href=\"https://example.invalid/help\">Files that another program holds</a>"})
+    {
+        SCOPED_TRACE(WideToUtf8(text));
+        int labelHeight = 0;
+        int lineHeight = 0;
+        int boxHeight = 0;
+        Driver driver(L"Help", {[&](HWND dialog) {
+                                    const HWND label = Children(dialog, L"SysLink").at(0);
+                                    labelHeight = Harness::ChildRect(label).bottom - Harness::ChildRect(label).top;
+                                    lineHeight = DrawnLines(label).lineHeight;
+                                    boxHeight = Harness::WindowSize(dialog).cy;
+                                    PressKey(dialog, VK_ESCAPE);
+                                }});
+        ShowMessage(nullptr, L"Help", {2}, 2, nullptr, text);
+        EXPECT_GT(lineHeight, 0);
+        EXPECT_LE(labelHeight, 3 * lineHeight + UI::Gap()) << "the link label takes more than its lines";
+        EXPECT_LT(boxHeight, 200);
+    }
+}
+
 // A label of three links: a click on the first leaves that link focused, so that Enter opens it
 // again; a press on a link dragged off and released elsewhere is over, and a later press on plain
 // text released on that link opens nothing; accessibility names the links' default action, a
