@@ -173,8 +173,9 @@ LRESULT WhatsNewWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     }
     const LRESULT result = AutoLayoutWindow::WndProc(hwnd, message, wParam, lParam);
     // The system draws the scroll bar in its light colours whenever it draws the frame.
-    if (IsDarkMode() && (message == WM_NCPAINT || message == WM_NCACTIVATE || message == WM_NCLBUTTONDOWN ||
-                         message == WM_NCMOUSEMOVE || message == WM_ENABLE))
+    if ((message == WM_NCPAINT || message == WM_NCACTIVATE || message == WM_NCLBUTTONDOWN ||
+         message == WM_NCMOUSEMOVE || message == WM_ENABLE) &&
+        IsDarkMode())
         UI::PaintDarkScrollBar(hwnd);
     return result;
 }

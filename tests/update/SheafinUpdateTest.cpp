@@ -1,7 +1,8 @@
 // Sheafin.exe's update against the local update service with failures injected, as a user meets
 // them: What's New failing after an update, an install arriving during an import, the options
 // closed during a download, and an install over a program that another keeps open. None of them
-// may end the program unasked or leave the user without a working program.
+// may end the program unasked or leave the user without a working program. What's New after an
+// update is as tall as what it shows, or fits the screen and scrolls.
 #include "batch_import/SettingsFile.h"
 #include "batch_import/WorkspaceConversion.h"
 #include "framework/ScopeExit.h"
@@ -365,7 +366,7 @@ TEST_P(SheafinWhatsNew, AHundredChangesStayInTheWorkAreaAndScrollToTheirLastLine
         if (Harness::TextOf(label).ends_with(L"Change 2 of 1.3.0"))
             last = label;
     ASSERT_NE(last, nullptr);
-    // The last line is shown when the label's end lies in the client area, and its text is drawn there.
+    // The last line is in view when the label's end lies in the client area.
     const auto lastLineShown = [&] {
         const RECT label = Harness::ChildRect(last);
         return label.bottom > 0 && label.bottom <= Harness::ClientSize(whatsNew).cy;
