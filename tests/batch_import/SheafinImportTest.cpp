@@ -16,6 +16,7 @@
 #include "tests/support/FileDropList.h"
 #include "tests/support/ProgramHarness.h"
 #include "tests/support/SchemaCheck.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/StandInSession.h"
 
 #include <gtest/gtest.h>
@@ -617,6 +618,50 @@ TEST_F(SheafinImport, ATargetPickedDuringARunLeavesTheRunAndItsDisabledControlsA
     EXPECT_EQ(L"Imported 3 items", Status(window));
     EXPECT_EQ(1u, CallCount(L"QuickFilingDialog.Run"));
     EXPECT_EQ(0u, sheafin_->Close());
+}
+
+// What the window shows after each step, as a person sees it, is what it draws when it is painted
+// whole: the controls a picked target moves down, and the list after each change of its view.
+TEST_F(SheafinImport, AfterEachStepFromTheStartThroughAPickedTargetAndBothViewsTheWindowShowsWhatARepaintDraws)
+{
+    for (const bool dark : {false, true})
+    {
+        const std::wstring theme = dark ? L"dark" : L"light";
+        Scenario("quickfiling 0 " + WideToUtf8(sectionId_) + " 200\n");
+        WriteWorkspace({.paths = {File(L"notes.txt"), File(L"todo.txt"), File(L"more.txt")}, .outputFormat = 1,
+                        .theme = theme});
+        const HWND window = Start();
+        ASSERT_NE(window, nullptr);
+        const HWND list = Harness::Children(window, L"SysListView32").front();
+        const auto view = [list] { return SendMessageW(list, LVM_GETVIEW, 0, 0); };
+        const auto targetShown = [window] {
+            for (const HWND link : Harness::Children(window, L"SysLink"))
+                if (IsWindowVisible(link) && Harness::TextOf(link).starts_with(L"Import into"))
+                    return true;
+            return false;
+        };
+        const struct
+        {
+            const wchar_t* name;
+            int command;
+            std::function<bool()> done;
+        } steps[] = {
+            {L"start", 0, [] { return true; }},
+            {L"target-picked", 40021, targetShown},
+            {L"icons", 40035, [&] { return view() == LV_VIEW_ICON; }},
+            {L"list", 40034, [&] { return view() == LV_VIEW_DETAILS; }},
+        };
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE(WideToUtf8(theme + L" " + step.name));
+            if (step.command)
+                Harness::PostCommand(window, step.command);
+            ASSERT_TRUE(Harness::WaitUntil(step.done, 20s));
+            ASSERT_TRUE(Harness::HandledWhatWasPosted(window));
+            EXPECT_EQ("", Screenshot::DifferenceFromRepaint(window, theme + L"-" + step.name));
+        }
+        EXPECT_EQ(0u, sheafin_->Close());
+    }
 }
 
 TEST_F(SheafinImport, ANewPageWhoseOneSaveOneNoteRefusesWhileBusyGoesAndTheMessageSaysNothingReachedIt)
