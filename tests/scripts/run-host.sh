@@ -82,7 +82,9 @@ socket_folders() {
 #   failed-build   the same, but the build fails after a second
 #   late-test   as tests, and ctest, told to end, starts one more test before it ends
 #   recorded-setup   as tests, and setup writes its process (the number of its stage's process
-#           group) in $host/setup-pid
+#           group) in $host/recorded-group
+#   recorded-shipped-build   as tests, on the 64-bit way, and the 32-bit build beside it ends at once
+#           and writes the number of its stage's process group in $host/recorded-group
 #   tests   (the default) the tests lock the install tests' folder that no one may write and then run
 #           for a minute (a test that names the made-up host, so that it is seen running)
 # $host/in-the-middle appears once it is there.
@@ -147,9 +149,25 @@ SH
       ;;
     recorded-setup)
       mv "$checkout/scripts/setup" "$checkout/scripts/setup-standin"
-      printf '#!/bin/bash\necho $$ >%q\nexec "$(dirname "$0")/setup-standin" "$@"\n' "$host/setup-pid" \
+      printf '#!/bin/bash\necho $$ >%q\nexec "$(dirname "$0")/setup-standin" "$@"\n' "$host/recorded-group" \
         >"$checkout/scripts/setup"
       chmod +x "$checkout/scripts/setup"
+      ;;
+    recorded-shipped-build)
+      extra_env+=(QUILLORA_TEST_ARCH=x86_64)
+      host_tools flock nice
+      # Configuring the 64-bit build names the programs as they ship.
+      mv "$host/bin/cmake" "$host/bin/cmake-standin"
+      stand_in cmake <<'SH'
+if [ "$1" = --build ] && [ "$3" = --target ]; then
+  read -r stat <"/proc/$$/stat"
+  read -r _ _ group _ <<<"${stat##*) }"
+  echo "$group" >"$HOST/recorded-group"
+  exit 0
+fi
+"$HOST/bin/cmake-standin" "$@" || exit
+[ "$1" != -S ] || [[ $4 != *-x86_64 ]] || echo Sheafin >"$4/shipped-targets.txt"
+SH
       ;;
     late-test)
       # ctest, told to end, starts one more test first.
