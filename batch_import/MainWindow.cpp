@@ -367,8 +367,8 @@ void MainWindow::SetFileListView(const std::wstring& view, bool menuOnly)
     if (menuOnly || !fileList_)
         return;
     fileList_->tiles = !list;
-    SendMessageW(fileList_->GetListView()->GetHwnd(), LVM_SETVIEW,
-                 list && !workspace_.GetConfig().entries.empty() ? LV_VIEW_DETAILS : LV_VIEW_ICON, 0);
+    fileList_->GetListView()->SetView(list && !workspace_.GetConfig().entries.empty() ? LV_VIEW_DETAILS
+                                                                                       : LV_VIEW_ICON);
     fileList_->Reload();
     workspace_.SetFileListView(list ? std::wstring(Importer::View::ListView) : L"tiles");
 }

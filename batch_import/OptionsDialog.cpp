@@ -11,11 +11,10 @@
 
 namespace
 {
-// A label placed as the framework's page labels are, in the normal font and without access keys.
-std::shared_ptr<UI::Label> IndentedLabel(HWND parent, const std::wstring& text)
+// A status line of the updates page may name a product or a path longer than the page is wide.
+std::shared_ptr<UI::Label> BreakingWords(std::shared_ptr<UI::Label> label)
 {
-    auto label = std::make_shared<UI::Label>(parent, text, false);
-    label->margin.left = UI::PointsToPixels(11.25f, GetDpiScaleX());
+    label->BreakLongWords();
     return label;
 }
 } // namespace
@@ -77,21 +76,24 @@ std::shared_ptr<UI::IControl> UpdateOptions::CreatePage()
     const std::wstring version(product.version.begin(), product.version.end());
     checkButton = std::make_shared<UI::Button>(parentWindow, L"Check for &Updates");
     whatsNewButton = std::make_shared<UI::Button>(parentWindow, (L"&Show What's New in " + version).c_str());
-    noUpdatesLabel = IndentedLabel(parentWindow, L"No updates found");
-    cannotCheckLabel = IndentedLabel(parentWindow, CannotCheckForUpdatesText);
-    checkFailedLabel = IndentedLabel(parentWindow, L"");
-    updateFoundLabel = CreateLabel(L"\n\nAn update to " + product.displayName + L" is found", false);
-    notInstallableLabel = IndentedLabel(parentWindow, L"");
+    noUpdatesLabel = BreakingWords(CreateLabel(L"No updates found", false));
+    cannotCheckLabel = BreakingWords(CreateLabel(CannotCheckForUpdatesText, false));
+    checkFailedLabel = BreakingWords(CreateLabel(L"", false));
+    updateFoundLabel = BreakingWords(CreateLabel(L"\n\nAn update to " + product.displayName + L" is found", false));
+    notInstallableLabel = BreakingWords(CreateLabel(L"", false));
     installButton = std::make_shared<UI::Button>(parentWindow, L"Install Latest Version");
     HideResults();
 
+    // The buttons stand on the edge of the heading and the status lines.
+    const std::shared_ptr<UI::Label> heading = CreateHeading(L"Updates");
+    auto buttons = std::make_shared<UI::BoxContainer>("buttons", false, UI::BoxContainer::Centre, UI::Gap(),
+                                                      UI::ControlList{checkButton, whatsNewButton});
+    buttons->margin.left = heading->margin.left;
+    installButton->margin.left = heading->margin.left;
     return std::make_shared<UI::BoxContainer>(
         "rootContainer", true, UI::BoxContainer::Start, UI::Gap(),
-        UI::ControlList{CreateHeading(L"Updates"),
-                        std::make_shared<UI::BoxContainer>("buttons", false, UI::BoxContainer::Centre, UI::Gap(),
-                                                           UI::ControlList{checkButton, whatsNewButton}),
-                        noUpdatesLabel, cannotCheckLabel, checkFailedLabel, updateFoundLabel, notInstallableLabel,
-                                    installButton});
+        UI::ControlList{heading, buttons, noUpdatesLabel, cannotCheckLabel, checkFailedLabel, updateFoundLabel,
+                        notInstallableLabel, installButton});
 }
 
 void UpdateOptions::HideResults()

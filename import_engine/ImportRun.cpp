@@ -380,9 +380,12 @@ private:
                 stopUsed_ = true;
             if (!attempt.LeftBehind().empty())
             {
-                // The user stopped the run before the entry was asked about: it ends as stopped.
-                if (attempt.Stopped())
+                // The user stopped the run before the entry was asked about (while it was imported
+                // or taken back, or at its password question): it ends as stopped.
+                if (attempt.Stopped() || StopAsked())
                     throw StopRequested{StoppedLeaving(stopAnswer_, attempt)};
+                if (IsImportError(error, ImportCancelled))
+                    return StoppedLeaving(error, attempt);
                 return NotTakenBack(error, attempt);
             }
             // Stopped while the attempt was taken back, though all of it was.
@@ -467,14 +470,16 @@ private:
     }
 
     // The page being filled, once every entry is done. A stop the user asks for now only ends the
-    // waiting for OneNote: all that was asked for is imported.
+    // waiting for OneNote: all that was asked for is imported. A page that nothing came into since
+    // the run had it from OneNote or sent it is not sent: it would put back the page as the run read
+    // it over what the user changed on it meanwhile.
     void SaveLastPage()
     {
         if (!target_.page)
             return;
         progress_(std::make_shared<Progress>(L"OneNote is processing import...", EntryCount(), EntryCount()));
         targetReady_ = false;
-        if (target_.pageSaved)
+        if (target_.pageSaved || !pageHoldsUnsent_)
             return;
         SaveAsTheRunEnds(L"Saving last page (", true);
     }

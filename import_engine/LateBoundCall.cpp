@@ -10,7 +10,9 @@ _variant_t Bool(bool value) { return _variant_t(value); }
 
 _variant_t Int(long value) { return _variant_t(value, VT_I4); }
 
-_variant_t Call(IDispatch& object, REFIID iid, const wchar_t* name, const std::vector<_variant_t>& arguments)
+namespace
+{
+_variant_t Invoke(IDispatch& object, REFIID iid, const wchar_t* name, WORD flags, const std::vector<_variant_t>& arguments)
 {
     DISPID id = DISPID_UNKNOWN;
     LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
@@ -18,14 +20,17 @@ _variant_t Call(IDispatch& object, REFIID iid, const wchar_t* name, const std::v
     if (FAILED(hr))
         _com_issue_errorex(hr, &object, iid);
 
-    // IDispatch takes the arguments last first.
+    // IDispatch takes the arguments last first; a property's new value is its one named argument.
     std::vector<VARIANTARG> reversed(arguments.rbegin(), arguments.rend());
-    DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+    DISPID put = DISPID_PROPERTYPUT;
+    const bool putting = (flags & DISPATCH_PROPERTYPUT) != 0;
+    DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), putting ? &put : nullptr,
+                      static_cast<UINT>(reversed.size()), putting ? 1u : 0u};
     _variant_t result;
     EXCEPINFO exception{};
     UINT badArgument = 0;
-    hr = object.Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params, &result,
-                       &exception, &badArgument);
+    hr = object.Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, putting ? nullptr : &result, &exception,
+                       &badArgument);
     if (hr == DISP_E_EXCEPTION)
     {
         if (exception.pfnDeferredFillIn)
@@ -39,6 +44,17 @@ _variant_t Call(IDispatch& object, REFIID iid, const wchar_t* name, const std::v
     if (FAILED(hr))
         _com_issue_errorex(hr, &object, iid);
     return result;
+}
+} // namespace
+
+_variant_t Call(IDispatch& object, REFIID iid, const wchar_t* name, const std::vector<_variant_t>& arguments)
+{
+    return Invoke(object, iid, name, DISPATCH_METHOD | DISPATCH_PROPERTYGET, arguments);
+}
+
+void Put(IDispatch& object, REFIID iid, const wchar_t* name, const _variant_t& value)
+{
+    Invoke(object, iid, name, DISPATCH_PROPERTYPUT, {value});
 }
 
 DispatchPtr CallForObject(IDispatch& object, REFIID iid, const wchar_t* name, const std::vector<_variant_t>& arguments)

@@ -22,6 +22,9 @@ _variant_t Int(long value);
 // Invokes the member name of object (whose interface is iid) as a method or property getter.
 _variant_t Call(IDispatch& object, REFIID iid, const wchar_t* name, const std::vector<_variant_t>& arguments = {});
 
+// Sets the property name of object (whose interface is iid) to value.
+void Put(IDispatch& object, REFIID iid, const wchar_t* name, const _variant_t& value);
+
 // The object a call hands back; a missing one is raised as E_POINTER.
 DispatchPtr CallForObject(IDispatch& object, REFIID iid, const wchar_t* name,
                           const std::vector<_variant_t>& arguments = {});

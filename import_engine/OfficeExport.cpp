@@ -231,6 +231,11 @@ DocumentsLeftOpen& LeftOpenBy(const OfficeProgram& program)
     return program.promptsForPassword ? byPowerPoint : byWord;
 }
 
+void LogFailure(const _com_error& error, const std::wstring& path)
+{
+    GetLog(true) << L"ERROR: " << GetErrorText(MakeHResultError(error.Error(), L"File: " + path));
+}
+
 // Whether the document holds no change that is not saved. Word answers a bool, PowerPoint msoTrue
 // (-1) or msoFalse (0).
 bool IsSaved(const OfficeProgram& program, IDispatch& document)
@@ -289,7 +294,7 @@ UsersDocuments ListUsersDocuments(IDispatch& collection, const OfficeProgram& pr
             {
                 // Not known to be unchanged: it stays open, and the program's, until a later export
                 // can tell.
-                GetLog(true) << L"ERROR: " << GetErrorText(MakeHResultError(error.Error(), L"File: " + std::wstring(name)));
+                LogFailure(error, name);
                 continue;
             }
             if (saved)
@@ -313,9 +318,17 @@ UsersDocuments ListUsersDocuments(IDispatch& collection, const OfficeProgram& pr
 // application's own (fields that update as the document is opened or laid out for the export), as
 // no one else has had it. A document left from an earlier export is asked about before it comes
 // here (ListUsersDocuments). One that does not close stays the program's, to be closed again at
-// the next export.
+// the next export; marked saved first, it then has changes only where someone made them since.
 void CloseOwnDocument(const OfficeProgram& program, IDispatch& document, const std::wstring& path)
 {
+    try
+    {
+        LateBound::Put(document, program.documentInterface, L"Saved", Bool(true));
+    }
+    catch (const _com_error& error)
+    {
+        LogFailure(error, path);
+    }
     try
     {
         LateBound::Call(document, program.documentInterface, L"Close", program.closeArguments());
@@ -323,7 +336,7 @@ void CloseOwnDocument(const OfficeProgram& program, IDispatch& document, const s
     }
     catch (const _com_error& error)
     {
-        GetLog(true) << L"ERROR: " << GetErrorText(MakeHResultError(error.Error(), L"File: " + path));
+        LogFailure(error, path);
         LeftOpenBy(program).Add(document);
     }
 }
@@ -348,50 +361,56 @@ TOrError<ImportResult> ExportAndImport(const OfficeProgram& program, const std::
         LateBound::DispatchPtr documents =
             LateBound::CallForObject(*application, program.applicationInterface, program.collectionName);
 
-        // The user's own open document is exported as it is and stays open.
-        const UsersDocuments users = ListUsersDocuments(*documents, program, path);
-        LateBound::DispatchPtr document = users.sameName;
-        // What earlier exports could not close is closed now; the one of this file is exported
-        // first, and closed after.
-        const std::wstring wanted = FullPathOf(path);
-        for (const auto& [leftOpen, fullName] : users.leftOpen)
+        // The document is let go of as soon as the PDF is written: the printout may take minutes to
+        // go into OneNote, and a user who opened the file meanwhile would be handed the export's
+        // own document, closed unsaved after.
+        std::wstring outputPath;
         {
-            if (!document && ::CompareStringOrdinal(fullName.c_str(), -1, wanted.c_str(), -1, TRUE) == CSTR_EQUAL)
-                document = leftOpen;
-            else
-                CloseOwnDocument(program, *leftOpen, fullName);
+            // The user's own open document is exported as it is and stays open.
+            const UsersDocuments users = ListUsersDocuments(*documents, program, path);
+            LateBound::DispatchPtr document = users.sameName;
+            // What earlier exports could not close is closed now; the one of this file is exported
+            // first, and closed after.
+            const std::wstring wanted = FullPathOf(path);
+            for (const auto& [leftOpen, fullName] : users.leftOpen)
+            {
+                if (!document && ::CompareStringOrdinal(fullName.c_str(), -1, wanted.c_str(), -1, TRUE) == CSTR_EQUAL)
+                    document = leftOpen;
+                else
+                    CloseOwnDocument(program, *leftOpen, fullName);
+            }
+            if (!document && program.promptsForPassword)
+            {
+                const PasswordProtection protection = CheckPasswordProtection(path);
+                if (FAILED(protection.unreadable))
+                    return Logged(MakeHResultError(
+                        protection.unreadable,
+                        L"The file could not be read to tell whether it is protected by a password, so it was not "
+                        L"given to PowerPoint, which would wait for one.\n\nFile: " +
+                            path));
+                if (protection.isProtected)
+                    return Logged(MakeImportError(DocumentIsProtected, L"File: " + path));
+            }
+            if (!document)
+                document = LateBound::CallForObject(*documents, program.collectionInterface, L"Open",
+                                                    program.openArguments(path));
+            const bool openedHere = !users.Holds(document);
+
+            ScopeExit close([&] {
+                // The export's own result counts; a document that did not close is noted, and stays
+                // the program's to close.
+                if (openedHere)
+                    CloseOwnDocument(program, *document, path);
+            });
+
+            const std::wstring folder = GetPrintoutFolder();
+            ::CreateDirectoryW(folder.c_str(), nullptr);
+            const wchar_t* fileName = ::PathFindFileNameW(path.c_str());
+            outputPath = folder + L"\\" + ToPdfFileName(fileName, ::PathFindExtensionW(fileName));
+
+            LateBound::Call(*document, program.documentInterface, L"ExportAsFixedFormat",
+                            program.exportArguments(outputPath));
         }
-        if (!document && program.promptsForPassword)
-        {
-            const PasswordProtection protection = CheckPasswordProtection(path);
-            if (FAILED(protection.unreadable))
-                return Logged(MakeHResultError(
-                    protection.unreadable,
-                    L"The file could not be read to tell whether it is protected by a password, so it was not "
-                    L"given to PowerPoint, which would wait for one.\n\nFile: " +
-                        path));
-            if (protection.isProtected)
-                return Logged(MakeImportError(DocumentIsProtected, L"File: " + path));
-        }
-        if (!document)
-            document = LateBound::CallForObject(*documents, program.collectionInterface, L"Open",
-                                                program.openArguments(path));
-        const bool openedHere = !users.Holds(document);
-
-        ScopeExit close([&] {
-            // The export's own result counts; a document that did not close is noted, and stays
-            // the program's to close.
-            if (openedHere)
-                CloseOwnDocument(program, *document, path);
-        });
-
-        const std::wstring folder = GetPrintoutFolder();
-        ::CreateDirectoryW(folder.c_str(), nullptr);
-        const wchar_t* fileName = ::PathFindFileNameW(path.c_str());
-        const std::wstring outputPath = folder + L"\\" + ToPdfFileName(fileName, ::PathFindExtensionW(fileName));
-
-        LateBound::Call(*document, program.documentInterface, L"ExportAsFixedFormat",
-                        program.exportArguments(outputPath));
         return importPdf(outputPath);
     }
     catch (const _com_error& error)

@@ -17,11 +17,19 @@ close_naps() {
   nap_fd=""
 }
 # nap MICROSECONDS
+# The time left is measured on the clock since boot (/proc/uptime, in hundredths of a second), which
+# only goes forward: the time of day, stepped back or forward (a virtual machine's time sync after
+# boot), would lengthen or cut short every pause. The first read waits the whole pause, which the
+# kernel measures on a clock that only goes forward as well.
 nap() {
-  local left end=$((${EPOCHREALTIME//[!0-9]/} + $1))
+  local now end left=$1
   open_naps
-  while left=$((end - ${EPOCHREALTIME//[!0-9]/})) && [ "$left" -gt 0 ]; do
+  read -r now _ </proc/uptime
+  end=$((10#${now/./} + ($1 + 9999) / 10000))
+  while [ "$left" -gt 0 ]; do
     printf -v left '%d.%06d' $((left / 1000000)) $((left % 1000000))
     read -rt "$left" -u "$nap_fd" _ || :
+    read -r now _ </proc/uptime
+    left=$(((end - 10#${now/./}) * 10000))
   done
 }

@@ -3,6 +3,7 @@
 #include "framework/Owners.h"
 #include "framework/files/Files.h"
 #include "framework/text/Text.h"
+#include "standins/common/CallLogLine.h"
 #include "standins/office/NamedDispatch.h"
 #include "standins/office/PdfWriter.h"
 
@@ -10,10 +11,12 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -132,6 +135,13 @@ std::wstring Describe(const VARIANT* value)
     }
 }
 
+std::wstring EnvironmentValue(const wchar_t* name)
+{
+    wchar_t value[MAX_PATH * 2] = {};
+    const DWORD length = ::GetEnvironmentVariableW(name, value, static_cast<DWORD>(std::size(value)));
+    return length < std::size(value) ? std::wstring(value, length) : std::wstring();
+}
+
 std::wstring TextArgument(const Arguments& arguments, size_t index)
 {
     if (index >= arguments.size() || !arguments[index] || arguments[index]->vt != VT_BSTR)
@@ -164,19 +174,32 @@ public:
     std::vector<std::shared_ptr<OpenDocument>> documents;
     std::vector<std::wstring> calls;
     std::vector<std::pair<std::wstring, HRESULT>> failures;
+    // How many calls of each member QUILLORA_OFFICE_BUSY has answered busy.
+    std::map<std::wstring, unsigned> busyAnswered;
 
-    // Records the call; the injected failure of member, or S_OK.
-    HRESULT Record(const wchar_t* member, const Arguments& arguments)
+    // Records the call (made on the open document of that full name, when given); the injected
+    // failure of member, a busy answer, or S_OK.
+    HRESULT Record(const wchar_t* member, const Arguments& arguments, const std::wstring& document = {})
     {
         std::lock_guard guard(lock);
         std::wstring line = std::wstring(member) + L"(";
+        std::vector<std::wstring> fields;
+        if (!document.empty())
+            fields.push_back(document);
         for (size_t i = 0; i < arguments.size(); ++i)
-            line += (i ? L", " : L"") + Describe(arguments[i]);
+        {
+            fields.push_back(Describe(arguments[i]));
+            line += (i ? L", " : L"") + fields.back();
+        }
         calls.push_back(line + L")");
+        HRESULT result = BusyAnswer(member);
         for (const auto& [name, failure] : failures)
             if (name == member)
-                return failure;
-        return S_OK;
+                result = failure;
+        if (const std::wstring log = EnvironmentValue(L"QUILLORA_OFFICE_CALLLOG"); !log.empty())
+            CallLogLine::Append(log, (product == Product::Word ? L"Word." : L"PowerPoint.") + std::wstring(member),
+                                result, fields);
+        return result;
     }
 
     std::shared_ptr<OpenDocument> Open(const std::wstring& path, bool byUser)
@@ -188,6 +211,21 @@ public:
         auto document = std::make_shared<OpenDocument>(OpenDocument{path, byUser, true, nullptr});
         documents.push_back(document);
         return document;
+    }
+
+private:
+    // Office answers other processes' calls with RPC_E_CALL_REJECTED while it is busy (a dialog
+    // open, a document being laid out): QUILLORA_OFFICE_BUSY names members and how many of their
+    // first calls in this process are answered so ("Close 1 Open 2").
+    HRESULT BusyAnswer(const wchar_t* member)
+    {
+        std::wistringstream busy(EnvironmentValue(L"QUILLORA_OFFICE_BUSY"));
+        std::wstring name;
+        unsigned count = 0;
+        while (busy >> name >> count)
+            if (name == member && busyAnswered[name]++ < count)
+                return RPC_E_CALL_REJECTED;
+        return S_OK;
     }
 };
 
@@ -228,7 +266,7 @@ public:
         : NamedDispatch(IdsOf(state.product).document), state_(state), document_(std::move(document))
     {
         Add(L"FullName", [this](const Arguments& a, VARIANT* result) {
-            if (const HRESULT failure = state_.Record(L"FullName", a); FAILED(failure))
+            if (const HRESULT failure = state_.Record(L"FullName", a, document_->fullName); FAILED(failure))
                 return failure;
             SetText(result, document_->fullName);
             return S_OK;
@@ -271,7 +309,7 @@ public:
         });
         Add(L"ExportAsFixedFormat", [this](const Arguments& a, VARIANT*) { return Export(a); });
         Add(L"Close", [this](const Arguments& a, VARIANT*) {
-            if (const HRESULT failure = state_.Record(L"Close", a); FAILED(failure))
+            if (const HRESULT failure = state_.Record(L"Close", a, document_->fullName); FAILED(failure))
                 return failure;
             // Released outside the lock: the document's object may go with it.
             DispatchPtr closed;
@@ -288,7 +326,7 @@ public:
 private:
     HRESULT Export(const Arguments& arguments)
     {
-        if (const HRESULT failure = state_.Record(L"ExportAsFixedFormat", arguments); FAILED(failure))
+        if (const HRESULT failure = state_.Record(L"ExportAsFixedFormat", arguments, document_->fullName); FAILED(failure))
             return failure;
         const std::wstring output = TextArgument(arguments, 0);
         if (output.empty())
@@ -408,6 +446,7 @@ public:
             state_.documents.clear();
             state_.calls.clear();
             state_.failures.clear();
+            state_.busyAnswered.clear();
             return S_OK;
         });
         Add(L"StandInFail", [this](const Arguments& a, VARIANT*) {

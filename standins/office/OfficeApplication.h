@@ -14,6 +14,16 @@
 //                                       member(argument, ...), arguments as "text", TRUE/FALSE,
 //                                       numbers, missing or null
 //
+// The environment steers the stand-ins of a program under test, whose objects a test cannot reach:
+//   QUILLORA_OFFICE_BUSY                members and how many of their first calls in the process
+//                                       answer RPC_E_CALL_REJECTED, as a busy Office does ("Close 1")
+//   QUILLORA_OFFICE_CALLLOG             a file that each call is appended to in the OneNote
+//                                       stand-in's call log form (standins/common/CallLogLine.h):
+//                                       "Word." or "PowerPoint." and the member, the result, the
+//                                       full name of the document a document's member was called
+//                                       on, and the arguments as StandInCalls gives them; named as
+//                                       the OneNote stand-in's call log, it puts both in one order
+//
 // Word's ExportAsFixedFormat updates the fields of a document that holds any ("w:fldSimple" or
 // "w:instrText" in its file), which leaves the document with changes that are not saved, as Word does.
 

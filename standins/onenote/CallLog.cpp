@@ -1,8 +1,8 @@
 // Writing and reading the call log, one escaped line per call.
 #include "standins/onenote/CallLog.h"
 
-#include "framework/Owners.h"
 #include "framework/text/Text.h"
+#include "standins/common/CallLogLine.h"
 #include "standins/onenote/Store.h"
 #include "standins/onenote/Xml.h"
 
@@ -14,23 +14,6 @@ namespace StandIn
 {
 namespace
 {
-std::wstring EscapeField(const std::wstring& text)
-{
-    std::wstring out;
-    for (wchar_t c : text)
-    {
-        switch (c)
-        {
-        case L'\\': out += L"\\\\"; break;
-        case L'\t': out += L"\\t"; break;
-        case L'\n': out += L"\\n"; break;
-        case L'\r': out += L"\\r"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 std::wstring UnescapeField(const std::wstring& text)
 {
     std::wstring out;
@@ -64,20 +47,7 @@ std::wstring CallLogFile()
 
 void AppendCall(const CallRecord& record)
 {
-    wchar_t result[16];
-    swprintf(result, 16, L"0x%08lX", static_cast<unsigned long>(record.result));
-    std::wstring line = EscapeField(record.method) + L"\t" + result;
-    for (const auto& argument : record.arguments)
-        line += L"\t" + EscapeField(argument);
-    const std::string bytes = WideToUtf8(line + L"\n");
-    // One write per record to a file opened for appending: records of parallel callers never mix.
-    const Owners::FileHandle file(CreateFileW(CallLogFile().c_str(), FILE_APPEND_DATA,
-                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        return;
-    DWORD written = 0;
-    WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CallLogLine::Append(CallLogFile(), record.method, record.result, record.arguments);
 }
 
 std::vector<CallRecord> ReadCallLog(const std::wstring& file)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace fs = std::filesystem;
 using DialogTest::Child;
@@ -58,6 +59,23 @@ bool ShowsUpdateFound(HWND dialog)
         if (IsWindowVisible(label) && UI::GetWindowTextString(label).rfind(updateFound, 0) == 0)
             return true;
     return false;
+}
+
+// The left edges of the shown page's lines: its heading, first buttons and status lines (the tab
+// buttons and Close stand apart, "Show What's New" beside "Check for Updates").
+std::set<LONG> PageEdges(HWND dialog)
+{
+    std::set<LONG> edges;
+    for (const HWND child : Harness::Children(dialog))
+    {
+        const std::wstring text = Harness::TextOf(child);
+        const bool apart = Harness::ClassOf(child) == L"Button" &&
+                           (text == L"Printouts" || text == L"Updates" || text == L"Close" ||
+                            text.starts_with(L"&Show What's New"));
+        if (IsWindowVisible(child) && !apart)
+            edges.insert(Harness::ChildRect(child).left);
+    }
+    return edges;
 }
 
 // The main window the dialog belongs to: counts the close requests it gets and ends on the first.
@@ -144,6 +162,7 @@ TEST_F(OptionsDialog, UpdatePageShowsNoResultUntilAskedThenWhatTheCheckFound)
                     EXPECT_TRUE(Shows(dialog, L"Static", L"No updates found"));
                     EXPECT_FALSE(ShowsUpdateFound(dialog));
                     EXPECT_FALSE(Shows(dialog, L"Button", L"Install Latest Version"));
+                    EXPECT_EQ(1u, PageEdges(dialog).size());
                     scenario.Set("getVersion.body", "1.4.0");
                     Click(Child(dialog, L"Button", L"Check for &Updates"));
                 },
@@ -153,6 +172,9 @@ TEST_F(OptionsDialog, UpdatePageShowsNoResultUntilAskedThenWhatTheCheckFound)
                     EXPECT_TRUE(Shows(dialog, L"Button", L"Install Latest Version"));
                     Screenshot::SaveWindow(dialog, L"updates");
                     EXPECT_EQ(TextChecks::ShortLabels(dialog), std::vector<std::string>());
+                    // The product's name, longer than a line, is shown whole.
+                    EXPECT_EQ(TextChecks::CutAtTheEdge(dialog), std::vector<std::string>());
+                    EXPECT_EQ(1u, PageEdges(dialog).size());
                     PostMessageW(dialog, WM_CLOSE, 0, 0);
                 }});
     ShowOptionsDialog(nullptr, config, 1);

@@ -16,13 +16,16 @@
 #include "tests/support/FileDropList.h"
 #include "tests/support/ProgramHarness.h"
 #include "tests/support/SchemaCheck.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/StandInSession.h"
 
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <regex>
 
 using namespace std::chrono_literals;
@@ -110,10 +113,11 @@ protected:
 
     std::wstring File(const wchar_t* name) const { return (files_ / name).wstring(); }
 
-    HWND Start()
+    // environment: added to this test's own, for the stand-ins that Sheafin loads.
+    HWND Start(std::map<std::wstring, std::wstring> environment = {})
     {
-        sheafin_ = std::make_unique<Harness::Program>(
-            Harness::StartOptions{.program = SheafinExe(), .arguments = L"", .profile = &profile_, .environment = {}});
+        sheafin_ = std::make_unique<Harness::Program>(Harness::StartOptions{
+            .program = SheafinExe(), .arguments = L"", .profile = &profile_, .environment = std::move(environment)});
         HWND found = nullptr;
         Harness::WaitUntil(
             [&] {
@@ -168,6 +172,12 @@ protected:
                 shown = text;
         }
         return shown;
+    }
+
+    // Whether the status is that of a run that has ended.
+    static bool HasEnded(const std::wstring& status)
+    {
+        return status.starts_with(L"Imported") || status.starts_with(L"Import failed") || status == L"Cancelled";
     }
 
     // The status while a stopped run waits for OneNote as it ends.
@@ -610,6 +620,50 @@ TEST_F(SheafinImport, ATargetPickedDuringARunLeavesTheRunAndItsDisabledControlsA
     EXPECT_EQ(0u, sheafin_->Close());
 }
 
+// What the window shows after each step, as a person sees it, is what it draws when it is painted
+// whole: the controls a picked target moves down, and the list after each change of its view.
+TEST_F(SheafinImport, AfterEachStepFromTheStartThroughAPickedTargetAndBothViewsTheWindowShowsWhatARepaintDraws)
+{
+    for (const bool dark : {false, true})
+    {
+        const std::wstring theme = dark ? L"dark" : L"light";
+        Scenario("quickfiling 0 " + WideToUtf8(sectionId_) + " 200\n");
+        WriteWorkspace({.paths = {File(L"notes.txt"), File(L"todo.txt"), File(L"more.txt")}, .outputFormat = 1,
+                        .theme = theme});
+        const HWND window = Start();
+        ASSERT_NE(window, nullptr);
+        const HWND list = Harness::Children(window, L"SysListView32").front();
+        const auto view = [list] { return SendMessageW(list, LVM_GETVIEW, 0, 0); };
+        const auto targetShown = [window] {
+            for (const HWND link : Harness::Children(window, L"SysLink"))
+                if (IsWindowVisible(link) && Harness::TextOf(link).starts_with(L"Import into"))
+                    return true;
+            return false;
+        };
+        const struct
+        {
+            const wchar_t* name;
+            int command;
+            std::function<bool()> done;
+        } steps[] = {
+            {L"start", 0, [] { return true; }},
+            {L"target-picked", 40021, targetShown},
+            {L"icons", 40035, [&] { return view() == LV_VIEW_ICON; }},
+            {L"list", 40034, [&] { return view() == LV_VIEW_DETAILS; }},
+        };
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE(WideToUtf8(theme + L" " + step.name));
+            if (step.command)
+                Harness::PostCommand(window, step.command);
+            ASSERT_TRUE(Harness::WaitUntil(step.done, 20s));
+            ASSERT_TRUE(Harness::HandledWhatWasPosted(window));
+            EXPECT_EQ("", Screenshot::DifferenceFromRepaint(window, theme + L"-" + step.name));
+        }
+        EXPECT_EQ(0u, sheafin_->Close());
+    }
+}
+
 TEST_F(SheafinImport, ANewPageWhoseOneSaveOneNoteRefusesWhileBusyGoesAndTheMessageSaysNothingReachedIt)
 {
     auto application = Connect();
@@ -1018,6 +1072,52 @@ TEST_F(SheafinImport, AStoppedSinglePageRunWithNothingNewOnThePageNeitherSendsIt
     // The run's page, which nothing came into, has gone.
     Scenario("# read what the run left\n");
     EXPECT_EQ(std::vector<std::wstring>{}, StoredPages::NewPages(*application, before));
+}
+
+TEST_F(SheafinImport, APickedPageThatNothingCameIntoIsNotSentAgainWhenItsOnlyFileIsSkipped)
+{
+    auto application = Connect();
+    // A page of the section, picked in OneNote's dialog; the only file cannot be printed.
+    const std::wstring pageId = FirstId(Hierarchy(application, sectionId_, ON16::hsPages), L"Page");
+    ASSERT_FALSE(pageId.empty());
+    std::ofstream(files_ / L"broken.pdf", std::ios::binary) << "not a PDF at all";
+    const struct
+    {
+        const char* label;
+        // What OneNote does once the user is asked about the file.
+        std::string then;
+    } rows[] = {
+        {"OneNote answering", "# OneNote answers\n"},
+        {"OneNote busy at every save", "busy UpdatePageContent 100000\n"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        Scenario("quickfiling 0 " + WideToUtf8(pageId) + " 200\n");
+        WriteWorkspace({.paths = {File(L"broken.pdf")}, .content = true});
+        const HWND window = Start();
+        ASSERT_NE(window, nullptr);
+        Harness::PostCommand(window, 40036);
+        const HWND prompt = WaitForDialog(L"Error", 60s);
+        ASSERT_NE(prompt, nullptr) << WideToUtf8(Status(window));
+        EXPECT_NE(std::wstring::npos, TextOfBox(prompt).find(L"broken.pdf")) << WideToUtf8(TextOfBox(prompt));
+        Scenario(row.then);
+        const size_t saves = CallCount(L"UpdatePageContent");
+        Press(prompt, L"  S&kip this file");
+        ASSERT_TRUE(Harness::WaitUntil([&] { return !IsWindow(prompt); }));
+        // The run ends, or asks about the page.
+        HWND asked = nullptr;
+        EXPECT_TRUE(Harness::WaitUntil([&] {
+            for (const HWND shown : sheafin_->TopLevelWindows())
+                if (IsWindowVisible(shown) && Harness::TextOf(shown) == L"Error")
+                    asked = shown;
+            return asked || HasEnded(Status(window));
+        }, 60s)) << WideToUtf8(Status(window));
+        EXPECT_EQ(nullptr, asked) << WideToUtf8(asked ? TextOfBox(asked) : L"");
+        EXPECT_EQ(saves, CallCount(L"UpdatePageContent")) << "the page was sent again";
+        EXPECT_EQ(L"Imported 0 items", Status(window));
+        EXPECT_EQ(0u, sheafin_->Close());
+    }
 }
 
 TEST_F(SheafinImport, ABusySpellOfFiveSecondsAtTheLastSaveOfTheSinglePageLosesNothing)
@@ -1442,6 +1542,113 @@ TEST_F(SheafinImport, AProtectedPdfAsksForItsPasswordUntilTheRightOneAndAWordDoc
         EXPECT_EQ(pictures, CountOf(content, L"<one:Image")) << WideToUtf8(name);
         EXPECT_TRUE(IsValid(content, ON16::xs2013, name));
     }
+}
+
+TEST_F(SheafinImport, AStopDuringAFileWhosePageOneNoteWillNotRemoveEndsCancelledNamingThePage)
+{
+    const struct
+    {
+        const char* label;
+        // OneNote will not remove the page made for the file.
+        std::string scenario;
+        fs::path file;
+        // The user stops the run while the file is imported.
+        std::function<void(HWND window)> stop;
+        const wchar_t* stays;
+    } rows[] = {
+        // OneNote is busy at the save of the file's page, which fails once the run has waited.
+        {"with Stop while the file's page is saved", "busy UpdatePageContent 100000\nfail DeleteHierarchy 0x80004005\n",
+         files_ / L"notes.txt",
+         [&](HWND window) {
+             ASSERT_TRUE(Harness::WaitUntil([&] { return CallCount(L"UpdatePageContent") > 0; }, 60s));
+             Harness::PostCommand(window, 40037);
+         },
+         L"an untitled page made for \"notes.txt\" stays"},
+        {"at the file's password question", "fail DeleteHierarchy 0x80004005\n", WriteProtectedPdf(files_, 1, "secret"),
+         [&](HWND) {
+             const HWND dialog = WaitForDialog(L"Password Required", 60s);
+             ASSERT_NE(dialog, nullptr);
+             PostMessageW(Harness::Child(dialog, L"Button", L"&Stop import"), BM_CLICK, 0, 0);
+             Press(dialog, L"  &OK  ");
+         },
+         L"an untitled page made for \"protected.pdf\" stays"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        Scenario(row.scenario);
+        WriteWorkspace({.paths = {row.file.wstring()}, .outputFormat = 1, .withTarget = true, .content = true});
+        const HWND window = Start();
+        ASSERT_NE(window, nullptr);
+        Harness::PostCommand(window, 40036);
+        row.stop(window);
+        const HWND box = WaitForBox();
+        ASSERT_NE(box, nullptr) << WideToUtf8(Status(window));
+        const std::wstring text = TextOfBox(box);
+        EXPECT_EQ(L"Import Cancelled", Harness::TextOf(box)) << WideToUtf8(text);
+        EXPECT_TRUE(text.starts_with(L"Cancelled.\n\n")) << WideToUtf8(text);
+        EXPECT_NE(std::wstring::npos, text.find(row.stays)) << WideToUtf8(text);
+        Press(box, L"&OK");
+        EXPECT_TRUE(WaitForStatus(window, [](const std::wstring& s) { return s == L"Cancelled"; }))
+            << WideToUtf8(Status(window));
+        EXPECT_EQ(0u, sheafin_->Close());
+    }
+}
+
+namespace
+{
+// The index of the first call of method in calls, or calls' size.
+size_t FirstCall(const std::vector<StandIn::CallRecord>& calls, const std::wstring& method)
+{
+    const auto found = std::find_if(calls.begin(), calls.end(), [&](const auto& call) { return call.method == method; });
+    return static_cast<size_t>(found - calls.begin());
+}
+} // namespace
+
+TEST_F(SheafinImport, AnExportedDeckIsClosedBeforeItsPrintoutGoesIntoOneNote)
+{
+    // Two slides, each on a page of its own: the first page goes to OneNote as the second is made.
+    const fs::path deck = files_ / L"slides.pptx";
+    std::ofstream(deck, std::ios::binary) << "PK ppt/slides/slide1.xml ppt/slides/slide2.xml";
+    WriteWorkspace({.paths = {deck.wstring()}, .outputFormat = 2, .withTarget = true, .content = true});
+    // PowerPoint's calls go into OneNote's call log, in the order of all calls.
+    const HWND window = Start({{L"QUILLORA_OFFICE_CALLLOG", callLog_.wstring()}});
+    ASSERT_NE(window, nullptr);
+    Harness::PostCommand(window, 40036);
+    ASSERT_TRUE(WaitForStatus(window, HasEnded, 60s)) << WideToUtf8(Status(window));
+    EXPECT_EQ(L"Imported 1 item", Status(window));
+    EXPECT_EQ(0u, sheafin_->Close());
+    const std::vector<StandIn::CallRecord> calls = Calls();
+    const size_t closed = FirstCall(calls, L"PowerPoint.Close");
+    ASSERT_LT(closed, calls.size()) << "the deck was never closed";
+    EXPECT_EQ(S_OK, calls[closed].result);
+    EXPECT_LT(closed, FirstCall(calls, L"UpdatePageContent")) << "the deck was open while its first page went to OneNote";
+}
+
+TEST_F(SheafinImport, AWordDocumentThatBusyWordWouldNotCloseIsClosedAtTheNextExportThoughItsFieldsMarkedItChanged)
+{
+    // Its date field is updated as Word exports it, which marks it changed.
+    const fs::path document = files_ / L"report.docx";
+    std::ofstream(document, std::ios::binary) << "PK <w:fldSimple w:instr=\" DATE \"/>";
+    WriteWorkspace({.paths = {document.wstring()}, .outputFormat = 1, .withTarget = true, .content = true});
+    // Word is busy when the first export closes the document; the second export runs in the same
+    // Sheafin.
+    const HWND window = Start({{L"QUILLORA_OFFICE_CALLLOG", callLog_.wstring()}, {L"QUILLORA_OFFICE_BUSY", L"Close 1"}});
+    ASSERT_NE(window, nullptr);
+    for (const char* run : {"first", "second"})
+    {
+        SCOPED_TRACE(run);
+        Harness::PostCommand(window, 40036);
+        ASSERT_TRUE(Harness::HandledWhatWasPosted(window));
+        ASSERT_TRUE(WaitForStatus(window, HasEnded, 60s)) << WideToUtf8(Status(window));
+        EXPECT_EQ(L"Imported 1 item", Status(window));
+    }
+    EXPECT_EQ(0u, sheafin_->Close());
+    std::vector<HRESULT> closes;
+    for (const StandIn::CallRecord& call : Calls())
+        if (call.method == L"Word.Close")
+            closes.push_back(call.result);
+    EXPECT_EQ((std::vector<HRESULT>{RPC_E_CALL_REJECTED, S_OK}), closes) << "Word holds the document still";
 }
 
 TEST_F(SheafinImport, APrintoutIsRenderedAtTheResolutionChosenInTheOptions)

@@ -70,7 +70,7 @@ TEST_F(ImportRun, ReportsEachStepInOrderAndEndsWithCompletion)
               reports_);
 }
 
-TEST_F(ImportRun, AnEmptyListStillSavesThePageAndCompletesWithNothing)
+TEST_F(ImportRun, AnEmptyListCompletesWithNothingAndLeavesThePageAsOneNoteHasIt)
 {
     Config config = ConfigInto(Ids::SiteSurvey);
 
@@ -82,6 +82,10 @@ TEST_F(ImportRun, AnEmptyListStillSavesThePageAndCompletesWithNothing)
     EXPECT_EQ((Report{L"", 0, 0}), reports_.back());
     const auto log = LogMessages();
     EXPECT_NE(std::find(log.begin(), log.end(), L"Processing 0 entries"), log.end());
+    // Sent as the run read it, the page would put back what the user changed on it meanwhile.
+    const auto calls = Calls();
+    EXPECT_EQ(0, std::count_if(calls.begin(), calls.end(), [](const auto& call) { return call.method == L"UpdatePageContent"; }))
+        << "the page was sent";
 }
 
 TEST_F(ImportRun, NoImportFormatFailsTheEntryWith101)

@@ -208,23 +208,29 @@ TEST_F(OfficeExportTest, FailingClose_IsLoggedAndTheImportsResultStands)
 
 TEST_F(OfficeExportTest, DocumentThatWordDidNotClose_StaysTheImportsAndIsClosedAtTheNextExport)
 {
-    OfficeStandIn word(WordClass);
-    const auto openDocuments = [&] {
-        const LateBound::DispatchPtr open(word.Call(L"Documents"));
-        return open ? static_cast<long>(LateBound::Call(*open, IID_IDispatch, L"Count")) : -1L;
-    };
-    word.Fail(L"Close", RPC_E_CALL_REJECTED);
-    const std::wstring first = WriteDocument(UniqueName(L".docx"), "PK");
-    ASSERT_TRUE(ImportWordDoc(first, RenderingImporter()).HoldsValue());
-    ASSERT_EQ(1, openDocuments()) << "Word kept the document open";
+    // A document with a field is marked changed by Word as it is laid out for the export.
+    for (const char* bytes : {"PK", "PK <w:fldSimple w:instr=\" PAGE \"/>"})
+    {
+        SCOPED_TRACE(bytes);
+        OfficeStandIn word(WordClass);
+        const auto openDocuments = [&] {
+            const LateBound::DispatchPtr open(word.Call(L"Documents"));
+            return open ? static_cast<long>(LateBound::Call(*open, IID_IDispatch, L"Count")) : -1L;
+        };
+        word.Fail(L"Close", RPC_E_CALL_REJECTED);
+        const std::wstring first = WriteDocument(UniqueName(L".docx"), bytes);
+        ASSERT_TRUE(ImportWordDoc(first, RenderingImporter()).HoldsValue());
+        ASSERT_EQ(1, openDocuments()) << "Word kept the document open";
 
-    // Word closes documents again.
-    word.Fail(L"Close", S_OK);
-    const std::wstring second = WriteDocument(UniqueName(L".docx"), "PK");
-    const TOrError<ImportResult> result = ImportWordDoc(second, RenderingImporter());
-    ASSERT_TRUE(result.HoldsValue()) << result.Error().message();
-    EXPECT_EQ(0, openDocuments()) << "the document the import opened is closed, as is the next one";
-    EXPECT_EQ(importedPdfs_.size(), 2u);
+        // Word closes documents again.
+        word.Fail(L"Close", S_OK);
+        const std::wstring second = WriteDocument(UniqueName(L".docx"), "PK");
+        const TOrError<ImportResult> result = ImportWordDoc(second, RenderingImporter());
+        ASSERT_TRUE(result.HoldsValue()) << result.Error().message();
+        EXPECT_EQ(0, openDocuments()) << "the document the import opened is closed, as is the next one";
+        EXPECT_EQ(importedPdfs_.size(), 2u);
+        importedPdfs_.clear();
+    }
 }
 
 // A document that Word did not close for the run becomes the user's once the user has it: Word

@@ -506,6 +506,7 @@ SH
 build_stand_ins() {
   hold_stand_ins
   wine_stand_ins
+  host_tools flock
   printf '%s\n' C C.utf8 POSIX en_US.utf8 zh_CN.utf8 ru_RU.utf8 fr_CA.utf8 ja_JP.utf8 >"$host/locales"
   stand_in dpkg-query <<'SH'
 #!/bin/sh

@@ -81,8 +81,12 @@ socket_folders() {
 #           prefix's first boot runs on
 #   failed-build   the same, but the build fails after a second
 #   late-test   as tests, and ctest, told to end, starts one more test before it ends
-#   recorded-setup   as tests, and setup writes its process (the number of its stage's process
-#           group) in $host/setup-pid
+#   recorded-setup   as tests, and setup writes the number of its stage's process group in
+#           $host/recorded-group
+#   recorded-shipped-build   as tests, on the 64-bit way, and the 32-bit build beside it ends at once
+#           and writes the number of its stage's process group there
+#   recorded-boot   as build, but the new prefix's first boot ends at once and writes the number of
+#           its stage's process group there
 #   tests   (the default) the tests lock the install tests' folder that no one may write and then run
 #           for a minute (a test that names the made-up host, so that it is seen running)
 # $host/in-the-middle appears once it is there.
@@ -111,6 +115,12 @@ SH
 touch "$HOST/in-the-middle"
 (exec -a "a test of $HOST" sleep 60)
 SH
+  # Sourced by a stage's command: the number of its process group goes into $host/recorded-group.
+  cat >"$host/record-group.sh" <<SH
+read -r stat <"/proc/\$\$/stat"
+read -r _ _ group _ <<<"\${stat##*) }"
+echo "\$group" >$(printf %q "$host/recorded-group")
+SH
   case "${2:-tests}" in
     setup)
       # Xvfb is missing, and its install takes a minute.
@@ -127,7 +137,7 @@ case " $* " in
 esac
 SH
       ;;
-    build | failed-build)
+    build | failed-build | recorded-boot)
       mv "$host/bin/cmake" "$host/bin/cmake-standin"
       stand_in cmake <<'SH'
 if [ "$1" = --build ]; then
@@ -137,19 +147,41 @@ if [ "$1" = --build ]; then
 fi
 exec "$HOST/bin/cmake-standin" "$@"
 SH
-      [ "$2" = build ] || touch "$host/build-fails"
-      # The first boot goes on for a while after the prefix's server has started.
-      mv "$host/bin/wineboot" "$host/bin/wineboot-standin"
-      stand_in wineboot <<'SH'
+      [ "$2" != failed-build ] || touch "$host/build-fails"
+      if [ "$2" = recorded-boot ]; then
+        mv "$host/bin/wineboot" "$host/bin/wineboot-recorded"
+        stand_in wineboot <<'SH'
+. "$HOST/record-group.sh"
+exec "$HOST/bin/wineboot-recorded" "$@"
+SH
+      else
+        # The first boot goes on for a while after the prefix's server has started.
+        mv "$host/bin/wineboot" "$host/bin/wineboot-standin"
+        stand_in wineboot <<'SH'
 "$HOST/bin/wineboot-standin" "$@"
 exec -a "a first boot of $HOST" sleep 60
 SH
+      fi
       ;;
     recorded-setup)
       mv "$checkout/scripts/setup" "$checkout/scripts/setup-standin"
-      printf '#!/bin/bash\necho $$ >%q\nexec "$(dirname "$0")/setup-standin" "$@"\n' "$host/setup-pid" \
+      printf '#!/bin/bash\n. %q\nexec "$(dirname "$0")/setup-standin" "$@"\n' "$host/record-group.sh" \
         >"$checkout/scripts/setup"
       chmod +x "$checkout/scripts/setup"
+      ;;
+    recorded-shipped-build)
+      extra_env+=(QUILLORA_TEST_ARCH=x86_64)
+      host_tools flock nice
+      # Configuring the 64-bit build names the programs as they ship.
+      mv "$host/bin/cmake" "$host/bin/cmake-standin"
+      stand_in cmake <<'SH'
+if [ "$1" = --build ] && [ "$3" = --target ]; then
+  . "$HOST/record-group.sh"
+  exit 0
+fi
+"$HOST/bin/cmake-standin" "$@" || exit
+[ "$1" != -S ] || [[ $4 != *-x86_64 ]] || echo Sheafin >"$4/shipped-targets.txt"
+SH
       ;;
     late-test)
       # ctest, told to end, starts one more test first.

@@ -126,18 +126,19 @@ bool Capture::Blank() const
 
 namespace
 {
-// The picture of CaptureWindow; settled tells whether it showed something and stayed the same.
-Capture CaptureOnceSettled(HWND window, bool& settled)
+// The picture is read off the display: the window goes above other programs' windows (a OneNote
+// that an import brought forward) with the windows it belongs to and owns, without taking the
+// activation. (Wine, with no window manager, reorders the display only for the window that ends up
+// on top of all: a window under a question it owns stays where it was.)
+void BringAbove(HWND window)
 {
-    // The picture is read off the display: the window goes above other programs' windows (a
-    // OneNote that an import brought forward) with the windows it belongs to and owns, without
-    // taking the activation. (Wine, with no window manager, reorders the display only for the
-    // window that ends up on top of all: a window under a question it owns stays where it was.)
     SetWindowPos(GetAncestor(window, GA_ROOTOWNER), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    // Paints the window and its children now, in the thread that owns them: RDW_UPDATENOW sends
-    // each its WM_PAINT and waits for it.
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    PumpMessages();
+}
+
+// What the display shows of the window once it shows something and stays the same; settled tells
+// whether it got so.
+Capture ReadOnceSettled(HWND window, bool& settled)
+{
     // The window of another process paints into a surface of that process, which Wine puts on the
     // display only once that thread waits for its next message, and nothing tells another process
     // when that was: a picture read before shows what was there, black for a window just shown or
@@ -156,6 +157,17 @@ Capture CaptureOnceSettled(HWND window, bool& settled)
         },
         std::chrono::seconds(5), std::chrono::milliseconds(20));
     return capture;
+}
+
+// The picture of CaptureWindow; settled tells whether it showed something and stayed the same.
+Capture CaptureOnceSettled(HWND window, bool& settled)
+{
+    BringAbove(window);
+    // Paints the window and its children now, in the thread that owns them: RDW_UPDATENOW sends
+    // each its WM_PAINT and waits for it.
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    PumpMessages();
+    return ReadOnceSettled(window, settled);
 }
 
 // A picture that never settled is no picture of the window: one colour is a window not on the
@@ -178,6 +190,42 @@ Capture CaptureWindow(HWND window)
     if (!settled)
         ReportUnsettled(capture, window);
     return capture;
+}
+
+Capture ShownWithoutRepaint(HWND window)
+{
+    BringAbove(window);
+    bool settled = false;
+    Capture capture = ReadOnceSettled(window, settled);
+    if (!settled)
+        ReportUnsettled(capture, window);
+    return capture;
+}
+
+std::string DifferenceFromRepaint(HWND window, const std::wstring& name)
+{
+    const Capture shown = ShownWithoutRepaint(window);
+    const Capture repainted = CaptureWindow(window);
+    if (shown.width != repainted.width || shown.height != repainted.height)
+        return "the window changed its size while it was repainted";
+    RECT around{repainted.width, repainted.height, 0, 0};
+    int differing = 0;
+    for (int y = 0; y < repainted.height; ++y)
+        for (int x = 0; x < repainted.width; ++x)
+            if (shown.At(x, y) != repainted.At(x, y))
+            {
+                ++differing;
+                around = {std::min<LONG>(around.left, x), std::min<LONG>(around.top, y),
+                          std::max<LONG>(around.right, x + 1), std::max<LONG>(around.bottom, y + 1)};
+            }
+    if (differing == 0)
+        return {};
+    const std::filesystem::path before = Save(shown, name + L"-shown");
+    const std::filesystem::path after = Save(repainted, name + L"-repainted");
+    return std::to_string(differing) + " pixels of the window (frame included) within (" + std::to_string(around.left) +
+           ", " + std::to_string(around.top) + ")-(" + std::to_string(around.right) + ", " +
+           std::to_string(around.bottom) + ") change when it is repainted whole: " + before.string() + " against " +
+           after.string();
 }
 
 std::filesystem::path Save(const Capture& capture, const std::wstring& name)

@@ -47,6 +47,17 @@ Capture ReadDisplay(HWND window);
 // that did not get so (one colour only, or still changing) fails the running test.
 Capture CaptureWindow(HWND window);
 
+// What the display shows of the window once its process has put there all it painted and the
+// picture no longer changes (for at most five seconds), painting nothing first: what a person sees
+// after a step. The window goes above other programs' windows first. A picture that did not settle
+// fails the running test.
+Capture ShownWithoutRepaint(HWND window);
+
+// Whether what the window shows after a step is what it draws when it is painted whole again
+// (CaptureWindow): empty when it is, otherwise where the two differ, with both pictures saved
+// under name.
+std::string DifferenceFromRepaint(HWND window, const std::wstring& name);
+
 // Saves a capture as a PNG named after the running test and name; returns the file.
 std::filesystem::path Save(const Capture& capture, const std::wstring& name);
 

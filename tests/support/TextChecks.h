@@ -135,6 +135,33 @@ inline std::vector<std::string> FaintText(HWND window)
     return faint;
 }
 
+// One line per left-aligned label whose text reaches its right edge: a line that ran past the
+// label, cut off there, often in the middle of a letter. The window must have painted (as for
+// FaintText).
+inline std::vector<std::string> CutAtTheEdge(HWND window)
+{
+    std::vector<std::string> cut;
+    const Shown picture(window);
+    for (const HWND label : ShownLabels(window))
+    {
+        const LONG type = GetWindowLongW(label, GWL_STYLE) & SS_TYPEMASK;
+        if (Harness::ClassOf(label) == L"Static" && (type == SS_CENTER || type == SS_RIGHT))
+            continue;
+        const RECT area = Harness::ChildRect(label);
+        const COLORREF background = CommonColour(picture, area);
+        int ink = 0;
+        for (const auto& [colour, count] : picture.Colours({area.right - 1, area.top, area.right, area.bottom}))
+            if (std::max({std::abs(GetRValue(colour) - GetRValue(background)),
+                          std::abs(GetGValue(colour) - GetGValue(background)),
+                          std::abs(GetBValue(colour) - GetBValue(background))}) >= 16)
+                ink += count;
+        if (ink > 0)
+            cut.push_back("\"" + WideToUtf8(GetDisplayText(label)) + "\" shows " + std::to_string(ink) +
+                          " pixels of text in its last column");
+    }
+    return cut;
+}
+
 // The DrawText flags a label's text is laid out with.
 inline UINT LabelFormat(HWND label)
 {

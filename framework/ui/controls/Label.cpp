@@ -126,6 +126,19 @@ Label::Label(HWND parent, const std::wstring& text, bool mnemonic, int alignment
 
 Label::~Label() { ReleaseSharedFont(); }
 
+void Label::BreakLongWords()
+{
+    breaksLongWords_ = true;
+    needsMeasure = true;
+    Subclass();
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+std::vector<LinkRun> Label::Runs(const std::wstring& text) const
+{
+    return link ? ParseLinkMarkup(text) : std::vector<LinkRun>{LinkRun{text, -1}};
+}
+
 // Some link controls delete the font they were last given when they are destroyed, and that font
 // is the shared UI font every later window draws with: the control is left without one first.
 void Label::ReleaseSharedFont()
@@ -136,6 +149,19 @@ void Label::ReleaseSharedFont()
 
 LRESULT Label::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // A static label that draws itself leaves everything but its drawing to the control, whose
+    // new text or state would otherwise be drawn at once in its own way.
+    if (!link)
+    {
+        if (message == WM_SETTEXT || message == WM_ENABLE)
+        {
+            const LRESULT result = message == WM_SETTEXT ? DefWindowProcW(hwnd, message, wParam, lParam) : 0;
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return result;
+        }
+        if (message != WM_ERASEBKGND && message != WM_PAINT && message != WM_PRINTCLIENT)
+            return WindowsControl::WndProc(message, wParam, lParam);
+    }
     // The link control beneath keeps its links where its own layout would draw them: the pointer
     // is answered from the layout drawn instead, and the keyboard is left to the control.
     switch (message)
@@ -266,7 +292,7 @@ const LinkLines& Label::DrawnLines(HDC dc)
         }
         dc = measuring->get();
     }
-    LinkLines lines = LayOutLinkText(dc, ParseLinkMarkup(text), width);
+    LinkLines lines = LayOutLinkText(dc, Runs(text), width);
     drawn_ = DrawnLayout{std::move(text), width, font, std::move(lines)};
     return drawn_->lines;
 }
@@ -392,6 +418,8 @@ int Label::TextHeight(int width)
     const MeasuringDC dc(hwnd);
     if (!dc)
         return 0;
+    if (breaksLongWords_)
+        return LayOutLinkText(dc.get(), Runs(GetWindowTextString(hwnd)), width - Gap()).Height();
     if (link)
     {
         const LinkLines lines = LayOutLinkText(dc.get(), ParseLinkMarkup(GetWindowTextString(hwnd)), width - Gap());

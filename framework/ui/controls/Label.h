@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace UI
 {
@@ -25,6 +26,13 @@ public:
     Label(HWND parent, const std::wstring& text, bool mnemonic = false, int alignment = Left, int fontIndex = 0,
           bool link = false);
     ~Label() override;
+
+    // A static label that may hold a word wider than itself (a name, a path) draws its text itself,
+    // laid out as a link label's: such a word breaks between characters where the label ends.
+    // The static control would run it past its edge and cut it off there, and Wine draws each of
+    // its lines a little wider than it measures them, which cuts the last letter of a line that
+    // ends at the edge.
+    void BreakLongWords();
 
     void Measure(Gdiplus::Graphics& graphics, int availableWidth, int availableHeight) override;
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -51,8 +59,11 @@ public:
 private:
     static UINT PostedClickMessage();
     void ReleaseSharedFont();
+    // The label's text as runs: a link label's markup read, a static label's text as it is.
+    std::vector<LinkRun> Runs(const std::wstring& text) const;
     // A link label draws itself: the link control's own drawing loses the colour of its plain
-    // text, the blanks next to its links and the last pixels of each line.
+    // text, the blanks next to its links and the last pixels of each line. So does a static label
+    // that breaks long words.
     void PaintLink(HDC dc);
     HFONT LinkFont(HFONT font);
     // The lines for the label's text, width and font, laid out again only when one of them changed:
@@ -64,6 +75,7 @@ private:
     HFONT linkFontOf_ = nullptr;
     // The link the left button went down on, -1 for none.
     int pressedLink_ = -1;
+    bool breaksLongWords_ = false;
     struct DrawnLayout
     {
         std::wstring text;

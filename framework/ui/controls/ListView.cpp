@@ -246,6 +246,14 @@ void ListView::EnsureSelectionVisible()
     SendMessageW(hwnd, LVM_ENSUREVISIBLE, static_cast<WPARAM>(first), FALSE);
 }
 
+void ListView::SetView(DWORD view)
+{
+    if (static_cast<DWORD>(SendMessageW(hwnd, LVM_GETVIEW, 0, 0)) == view)
+        return;
+    SendMessageW(hwnd, LVM_SETVIEW, view, 0);
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 void ListView::SetImages(const std::vector<int>& first, const std::vector<int>& second, int value, bool useValue)
 {
     auto load = [](const std::vector<int>& ids) {

@@ -40,6 +40,9 @@ public:
     // Selects exactly these rows in one step: onSelectionChanged runs once, when anything changed.
     void SetSelectedItems(const std::set<unsigned>& ids);
     void EnsureSelectionVisible();
+    // LVM_SETVIEW, after which the list and its header are drawn whole again: the control repaints
+    // only the part it lays out anew, and the marks of the view before stay in the rest.
+    void SetView(DWORD view);
     // Pictures of "FILE" resources: with a second list, large (24 pt) and small (12 pt) lists, else
     // only the small one. With useValue, value pads every picture inside its cell.
     void SetImages(const std::vector<int>& first, const std::vector<int>& second, int value, bool useValue);

@@ -128,7 +128,11 @@ void WindowsControl::Arrange(int x, int y, int w, int h, HDWP& deferHandle, HWND
 {
     if (!hwnd)
         return;
-    const UINT flags = SWP_NOACTIVATE | (visible && parentVisible ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
+    // A window that moves or changes its size is drawn whole where it now stands: the system would
+    // carry its old pixels along, among them those that a sibling moved before it has just carried
+    // over its old place.
+    const UINT flags =
+        SWP_NOACTIVATE | SWP_NOCOPYBITS | (visible && parentVisible ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
     deferHandle = DeferWindowPos(deferHandle, hwnd, insertAfter, x + margin.left, y + margin.top, w, h, flags);
     insertAfter = hwnd;
 }
