@@ -314,10 +314,6 @@ bool InsideTheWorkArea(HWND window)
            bounds.left >= monitor.rcWork.left && bounds.top >= monitor.rcWork.top &&
            bounds.right <= monitor.rcWork.right && bounds.bottom <= monitor.rcWork.bottom;
 }
-
-class SheafinWhatsNew : public SheafinUpdate, public testing::WithParamInterface<bool>
-{
-};
 } // namespace
 
 TEST_F(SheafinUpdate, WhatsNewOfAVersionWithALinkAndAPictureIsAsTallAsWhatItShows)
@@ -339,17 +335,17 @@ TEST_F(SheafinUpdate, WhatsNewOfAVersionWithALinkAndAPictureIsAsTallAsWhatItShow
 }
 
 // A hundred changes, beside a main window that stands low on the screen: the window stays inside the
-// work area, and its last line comes into view by the wheel, the keys and the scroll bar.
-TEST_P(SheafinWhatsNew, AHundredChangesStayInTheWorkAreaAndScrollToTheirLastLine)
+// work area, and its last line comes into view by the wheel, the keys and the scroll bar. The dark
+// theme paints the bar again over the system's; its scrolling is the light theme's.
+TEST_F(SheafinUpdate, WhatsNewOfAHundredChangesStaysInTheWorkAreaAndScrollsToItsLastLine)
 {
-    const bool dark = GetParam();
     service_.Set("getProductInfo.body",
                  ProductInfo({{"1.5.0", 50, false}, {"1.4.0", 50, false}, {"1.3.0", 2, false}}));
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor));
     WriteWorkspace({L"notes.txt"}, false, [&](Importer::Settings& settings) {
-        settings.view.theme = dark ? L"dark" : L"light";
+        settings.view.theme = L"dark";
         auto& position = settings.view.windowPosition;
         position.x = monitor.rcWork.left + 100;
         position.y = monitor.rcWork.bottom - 250;
@@ -413,15 +409,12 @@ TEST_P(SheafinWhatsNew, AHundredChangesStayInTheWorkAreaAndScrollToTheirLastLine
     const TextChecks::Shown shown(whatsNew);
     const RECT lastLine{label.left, label.bottom - 12, label.right, label.bottom};
     EXPECT_GT(shown.Colours(lastLine).size(), 1u) << "the last line is not drawn";
-    Harness::SaveWindow(whatsNew, dark ? L"whats-new-scrolled-dark" : L"whats-new-scrolled-light");
+    Harness::SaveWindow(whatsNew, L"whats-new-scrolled");
     EXPECT_TRUE(InsideTheWorkArea(whatsNew));
     PostMessageW(whatsNew, WM_CLOSE, 0, 0);
     EXPECT_TRUE(Harness::WaitUntil([&] { return !IsWindow(whatsNew); }));
     EXPECT_EQ(std::optional<DWORD>(0), sheafin_->Close());
 }
-
-INSTANTIATE_TEST_SUITE_P(Themes, SheafinWhatsNew, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Dark" : "Light"; });
 
 TEST_F(SheafinUpdate, InstallDuringAnImportAsksAsACloseDoesAndNoKeepsTheImportAndTheProgram)
 {
