@@ -7,6 +7,8 @@
 #include "framework/text/Text.h"
 #include "framework/ui/Containers.h"
 #include "framework/ui/Dpi.h"
+#include "framework/ui/Theme.h"
+#include "framework/ui/controls/DarkParts.h"
 #include "framework/ui/controls/Image.h"
 #include "framework/ui/controls/Label.h"
 #include "framework/xml/XmlDocument.h"
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -30,6 +33,30 @@ std::shared_ptr<UI::Image> MakePicture(HWND parent, const Product::Image& image)
     picture->SetBitmap(GetSysColor(COLOR_WINDOW), false, *bitmap);
     picture->margin = {UI::PointsToPixels(30.0f, GetDpiScaleX()), 0, 0, 0};
     return picture;
+}
+
+// The keys that scroll the window, as commands of its accelerators: the command is this plus the
+// scroll bar's request.
+constexpr WORD scrollCommand = 0x7100;
+constexpr std::pair<WORD, int> scrollKeys[] = {{VK_UP, SB_LINEUP},     {VK_DOWN, SB_LINEDOWN}, {VK_PRIOR, SB_PAGEUP},
+                                               {VK_NEXT, SB_PAGEDOWN}, {VK_HOME, SB_TOP},      {VK_END, SB_BOTTOM}};
+
+// A window placed beside an owner that stands low on the screen, or taller than the screen, is
+// kept inside the work area of its monitor.
+void KeepInWorkArea(WINDOWPOS& position)
+{
+    if (position.flags & (SWP_NOMOVE | SWP_NOSIZE))
+        return;
+    const RECT bounds{position.x, position.y, position.x + position.cx, position.y + position.cy};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromRect(&bounds, MONITOR_DEFAULTTONEAREST), &monitor))
+        return;
+    const RECT& work = monitor.rcWork;
+    position.cx = std::min<int>(position.cx, work.right - work.left);
+    position.cy = std::min<int>(position.cy, work.bottom - work.top);
+    position.x = std::clamp<int>(position.x, work.left, work.right - position.cx);
+    position.y = std::clamp<int>(position.y, work.top, work.bottom - position.cy);
 }
 
 // Windows shown without a modal loop live until the next What's New window is asked for.
@@ -91,8 +118,10 @@ void WhatsNewWindow::Show(bool modal)
     if (!hasContent_)
         return;
     const SIZE size = LayoutWithMargin(UI::PointsToPixels(450.0f, GetDpiScaleX()), 0, UI::LargeMargin(), nullptr);
-    ACCEL escape{FVIRTKEY, VK_ESCAPE, IDCANCEL};
-    accelerators_.reset(CreateAcceleratorTableW(&escape, 1));
+    std::vector<ACCEL> keys{{FVIRTKEY, VK_ESCAPE, IDCANCEL}};
+    for (const auto& [key, request] : scrollKeys)
+        keys.push_back({FVIRTKEY, key, static_cast<WORD>(scrollCommand + request)});
+    accelerators_.reset(CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size())));
     ShowAtLocation(L"What's New", size.cx, size.cy, modal, hwnd_, accelerators_.get(), BottomRight);
     if (modal)
         accelerators_.reset();
@@ -102,7 +131,125 @@ LRESULT WhatsNewWindow::OnCommand(int id, HWND control, int code, bool& handled)
 {
     if (id == IDCANCEL && !(control && code != 0))
         return OnClose(handled);
+    if (!control && id >= scrollCommand && id <= scrollCommand + SB_BOTTOM)
+    {
+        Scroll(id - scrollCommand);
+        handled = true;
+    }
     return 0;
+}
+
+LRESULT WhatsNewWindow::OnSize(int width, int height, bool& handled)
+{
+    const LRESULT result = AutoLayoutWindow::OnSize(width, height, handled);
+    UpdateScrollBar(height);
+    return result;
+}
+
+LRESULT WhatsNewWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message)
+    {
+    case WM_WINDOWPOSCHANGING:
+        // Only as it is placed: a person may move it where they like.
+        if (!IsWindowVisible(hwnd))
+            KeepInWorkArea(*reinterpret_cast<WINDOWPOS*>(lParam));
+        break;
+    case WM_VSCROLL: Scroll(LOWORD(wParam)); return 0;
+    case WM_MOUSEWHEEL:
+    {
+        UINT lines = 3;
+        SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_PAGE;
+        GetScrollInfo(hwnd, SB_VERT, &info);
+        const int step = lines == WHEEL_PAGESCROLL ? static_cast<int>(info.nPage)
+                                                   : static_cast<int>(lines) * LineHeight();
+        ScrollTo(scrollTop_ - MulDiv(GET_WHEEL_DELTA_WPARAM(wParam), step, WHEEL_DELTA));
+        return 0;
+    }
+    default: break;
+    }
+    const LRESULT result = AutoLayoutWindow::WndProc(hwnd, message, wParam, lParam);
+    // The system draws the scroll bar in its light colours whenever it draws the frame.
+    if ((message == WM_NCPAINT || message == WM_NCACTIVATE || message == WM_NCLBUTTONDOWN ||
+         message == WM_NCMOUSEMOVE || message == WM_ENABLE) &&
+        IsDarkMode())
+        UI::PaintDarkScrollBar(hwnd);
+    return result;
+}
+
+void WhatsNewWindow::Scroll(int request)
+{
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(hwnd_, SB_VERT, &info);
+    const int page = std::max(static_cast<int>(info.nPage) - LineHeight(), LineHeight());
+    switch (request)
+    {
+    case SB_LINEUP: ScrollTo(scrollTop_ - LineHeight()); break;
+    case SB_LINEDOWN: ScrollTo(scrollTop_ + LineHeight()); break;
+    case SB_PAGEUP: ScrollTo(scrollTop_ - page); break;
+    case SB_PAGEDOWN: ScrollTo(scrollTop_ + page); break;
+    case SB_TOP: ScrollTo(0); break;
+    case SB_BOTTOM: ScrollTo(info.nMax); break;
+    // The thumb's place as the bar keeps it: the message holds only 16 bits of it.
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: ScrollTo(info.nTrackPos); break;
+    default: break;
+    }
+    if (IsDarkMode())
+        UI::PaintDarkScrollBar(hwnd_);
+}
+
+void WhatsNewWindow::ScrollTo(int top)
+{
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    if (!root_ || !GetScrollInfo(hwnd_, SB_VERT, &info))
+        return;
+    top = std::clamp(top, 0, std::max(0, info.nMax - static_cast<int>(info.nPage) + 1));
+    if (top == scrollTop_)
+        return;
+    scrollTop_ = top;
+    info.fMask = SIF_POS;
+    info.nPos = top;
+    SetScrollInfo(hwnd_, SB_VERT, &info, TRUE);
+    // The content moves up by the scrolled height; every control is drawn again where it now is.
+    root_->margin.top = -top;
+    LayoutToClient(GetWindow(GetWindow(hwnd_, GW_CHILD), GW_HWNDLAST));
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+int WhatsNewWindow::LineHeight() const
+{
+    const Owners::WindowDC dc(hwnd_);
+    if (!dc)
+        return 1;
+    const Owners::SelectedObject font(dc.get(), reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc.get(), &metrics);
+    return std::max(static_cast<int>(metrics.tmHeight), 1);
+}
+
+void WhatsNewWindow::UpdateScrollBar(int clientHeight)
+{
+    if (!root_)
+        return;
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = root_->GetDesiredSize().height + 2 * margin_ - 1;
+    info.nPage = static_cast<UINT>(std::max(clientHeight, 0));
+    info.nPos = scrollTop_;
+    // Showing or hiding the bar changes the client's width, and lays the window out again inside.
+    SetScrollInfo(hwnd_, SB_VERT, &info, TRUE);
+    if (IsDarkMode())
+        UI::PaintDarkScrollBar(hwnd_);
+    ScrollTo(scrollTop_);
 }
 
 std::shared_ptr<Product::Product> RequestProductInfo(const std::string& productName)

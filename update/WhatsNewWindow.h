@@ -18,16 +18,30 @@ public:
     // sinceVersion is not listed or not given.
     WhatsNewWindow(HWND owner, const Product::Product& product, const std::optional<std::wstring>& sinceVersion);
 
-    // Shows the window at the bottom right of its owner, unless there is nothing to show.
+    // Shows the window at the bottom right of its owner, inside its monitor's work area, unless there
+    // is nothing to show. What does not fit scrolls by the wheel, the arrow and page keys, Home and
+    // End, and a scroll bar.
     void Show(bool modal);
 
     LRESULT OnCommand(int id, HWND control, int code, bool& handled) override;
+    LRESULT OnSize(int width, int height, bool& handled) override;
+    LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 
     bool HasContent() const { return hasContent_; }
 
 private:
+    // A list longer than the window scrolls: by a scroll bar request (SB_LINEDOWN, SB_PAGEUP,
+    // SB_TOP, ...), or to a place of the content.
+    void Scroll(int request);
+    void ScrollTo(int top);
+    // The scroll bar for the content at the client's height; it shows only while the content is taller.
+    void UpdateScrollBar(int clientHeight);
+    int LineHeight() const;
+
     bool hasContent_ = false;
     Owners::AcceleratorTable accelerators_;
+    // How far the content is scrolled up, in pixels.
+    int scrollTop_ = 0;
 };
 
 // The service's product information for the product, its answer read up to a fault of its XML;

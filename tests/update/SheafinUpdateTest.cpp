@@ -1,7 +1,8 @@
 // Sheafin.exe's update against the local update service with failures injected, as a user meets
 // them: What's New failing after an update, an install arriving during an import, the options
 // closed during a download, and an install over a program that another keeps open. None of them
-// may end the program unasked or leave the user without a working program.
+// may end the program unasked or leave the user without a working program. What's New after an
+// update is as tall as what it shows, or fits the screen and scrolls.
 #include "batch_import/SettingsFile.h"
 #include "batch_import/WorkspaceConversion.h"
 #include "framework/ScopeExit.h"
@@ -10,6 +11,7 @@
 #include "tests/batch_import/DemoSectionTest.h"
 #include "tests/batch_import/SheafinLoopback.h"
 #include "tests/support/ProgramHarness.h"
+#include "tests/support/TextChecks.h"
 #include "tests/update/ServiceScenario.h"
 #include "update/ProductIdentity.h"
 #include "update/SelfInstall.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -67,8 +70,9 @@ protected:
     }
 
     // A workspace of the files (names in Files\) aimed at the demo section, whose update check is
-    // due when updateDue.
-    void WriteWorkspace(const std::vector<std::wstring>& names, bool updateDue) const
+    // due when updateDue; changed further by more.
+    void WriteWorkspace(const std::vector<std::wstring>& names, bool updateDue,
+                        const std::function<void(Importer::Settings&)>& more = {}) const
     {
         Importer::Settings settings{Importer::Settings::DefaultsOnly{}};
         Config config;
@@ -81,6 +85,8 @@ protected:
         settings.lastConfig->targetType = 4;
         settings.lastConfig->targetName = sectionName_;
         settings.lastUpdateCheck = DaysAgo(updateDue ? 8 : 1);
+        if (more)
+            more(settings);
         const fs::path file = profile_.RoamingAppData() / L"quillora" / L"sheafin" / L"settings.xml";
         fs::create_directories(file.parent_path());
         ASSERT_TRUE(SaveSettingsFile(settings, file.wstring()));
@@ -266,6 +272,147 @@ TEST_F(SheafinUpdate, WhatsNewThatFailsAfterAnUpdateLeavesTheProgramRunning)
     EXPECT_TRUE(sheafin_->IsRunning());
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_EQ(nullptr, WaitForWindow(L"What's New", 0s));
+    EXPECT_EQ(std::optional<DWORD>(0), sheafin_->Close());
+}
+
+namespace
+{
+// The product information of versions of so many changes each ("- Change N of V"), with a
+// "Learn More" page and a small picture where asked, then 1.2.0, the version updated from.
+struct ListedVersion
+{
+    std::string number;
+    int changes;
+    bool linkAndPicture;
+};
+
+std::string ProductInfo(const std::vector<ListedVersion>& versions)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?><Product name=\"Quillora Batch File Import\">";
+    for (const ListedVersion& version : versions)
+    {
+        xml += "<Version number=\"" + version.number + "\" date=\"2026-06-01T00:00:00.000Z\"" +
+               (version.linkAndPicture ? " url=\"news/" + version.number + "\">" : ">") + "<Changes>";
+        for (int change = 1; change <= version.changes; ++change)
+            xml += (change > 1 ? "\n- Change " : "- Change ") + std::to_string(change) + " of " + version.number;
+        xml += "</Changes>";
+        if (version.linkAndPicture)
+            xml += "<Image>iVBORw0KGgoAAAANSUhEUgAAABgAAAAQCAIAAACDRijCAAAAGklEQVR4nGM4oaFBFcQwatCoQaMGjRpEGQIATMGkEDHe"
+                   "O18AAAAASUVORK5CYII=</Image>";
+        xml += "</Version>";
+    }
+    return xml + "<Version number=\"1.2.0\" date=\"2025-09-01T00:00:00.000Z\"/></Product>";
+}
+
+bool InsideTheWorkArea(HWND window)
+{
+    RECT bounds{};
+    GetWindowRect(window, &bounds);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    return GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor) &&
+           bounds.left >= monitor.rcWork.left && bounds.top >= monitor.rcWork.top &&
+           bounds.right <= monitor.rcWork.right && bounds.bottom <= monitor.rcWork.bottom;
+}
+} // namespace
+
+TEST_F(SheafinUpdate, WhatsNewOfAVersionWithALinkAndAPictureIsAsTallAsWhatItShows)
+{
+    service_.Set("getProductInfo.body", ProductInfo({{"1.3.0", 2, true}}));
+    WriteWorkspace({L"notes.txt"}, false);
+    ASSERT_NE(Start(L"/showUpdateInfo 1.2.0"), nullptr);
+    const HWND whatsNew = WaitForWindow(L"What's New");
+    ASSERT_NE(whatsNew, nullptr);
+    Harness::SaveWindow(whatsNew, L"whats-new-link-and-picture");
+    EXPECT_LT(Harness::WindowSize(whatsNew).cy, 300) << "What's New is taller than the link and the picture need";
+    const std::vector<HWND> links = Harness::Children(whatsNew, L"SysLink");
+    ASSERT_EQ(links.size(), 1u);
+    const HWND link = links.front();
+    EXPECT_LT(Harness::ChildRect(link).bottom - Harness::ChildRect(link).top, 40) << "the link takes the window's height";
+    PostMessageW(whatsNew, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(Harness::WaitUntil([&] { return !IsWindow(whatsNew); }));
+    EXPECT_EQ(std::optional<DWORD>(0), sheafin_->Close());
+}
+
+// A hundred changes, beside a main window that stands low on the screen: the window stays inside the
+// work area, and its last line comes into view by the wheel, the keys and the scroll bar. The dark
+// theme paints the bar again over the system's; its scrolling is the light theme's.
+TEST_F(SheafinUpdate, WhatsNewOfAHundredChangesStaysInTheWorkAreaAndScrollsToItsLastLine)
+{
+    service_.Set("getProductInfo.body",
+                 ProductInfo({{"1.5.0", 50, false}, {"1.4.0", 50, false}, {"1.3.0", 2, false}}));
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor));
+    WriteWorkspace({L"notes.txt"}, false, [&](Importer::Settings& settings) {
+        settings.view.theme = L"dark";
+        auto& position = settings.view.windowPosition;
+        position.x = monitor.rcWork.left + 100;
+        position.y = monitor.rcWork.bottom - 250;
+        position.width = 900;
+        position.height = 700;
+    });
+    ASSERT_NE(Start(L"/showUpdateInfo 1.2.0"), nullptr);
+    const HWND whatsNew = WaitForWindow(L"What's New");
+    ASSERT_NE(whatsNew, nullptr);
+    EXPECT_TRUE(InsideTheWorkArea(whatsNew));
+
+    HWND last = nullptr;
+    for (const HWND label : Harness::Children(whatsNew, L"Static"))
+        if (Harness::TextOf(label).ends_with(L"Change 2 of 1.3.0"))
+            last = label;
+    ASSERT_NE(last, nullptr);
+    // The last line is in view when the label's end lies in the client area.
+    const auto lastLineShown = [&] {
+        const RECT label = Harness::ChildRect(last);
+        return label.bottom > 0 && label.bottom <= Harness::ClientSize(whatsNew).cy;
+    };
+    const auto atTheTop = [&] { return !lastLineShown() && Harness::ChildRect(last).top > 0; };
+    EXPECT_FALSE(lastLineShown()) << "the list is short enough to show whole";
+
+    for (int notch = 0; notch < 100; ++notch)
+        PostMessageW(whatsNew, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    EXPECT_TRUE(Harness::WaitUntil(lastLineShown)) << "the wheel does not reach the last line";
+    Harness::PressKey(whatsNew, VK_HOME);
+    EXPECT_TRUE(Harness::WaitUntil(atTheTop)) << "Home does not go back to the top";
+    Harness::PressKey(whatsNew, VK_END);
+    EXPECT_TRUE(Harness::WaitUntil(lastLineShown)) << "End does not reach the last line";
+    Harness::PressKey(whatsNew, VK_HOME);
+    ASSERT_TRUE(Harness::WaitUntil(atTheTop));
+    for (int page = 0; page < 20; ++page)
+        Harness::PressKey(whatsNew, VK_NEXT);
+    EXPECT_TRUE(Harness::WaitUntil(lastLineShown)) << "Page Down does not reach the last line";
+    Harness::PressKey(whatsNew, VK_HOME);
+    ASSERT_TRUE(Harness::WaitUntil(atTheTop));
+
+    // Clicks on the scroll bar (right of the client area) above its down arrow, each a page, until
+    // the thumb stands there.
+    ASSERT_TRUE(GetWindowLongW(whatsNew, GWL_STYLE) & WS_VSCROLL) << "there is no scroll bar";
+    POINT onTheBar{Harness::ClientSize(whatsNew).cx + GetSystemMetrics(SM_CXVSCROLL) / 2,
+                   Harness::ClientSize(whatsNew).cy - GetSystemMetrics(SM_CYVSCROLL) - 3};
+    ClientToScreen(whatsNew, &onTheBar);
+    ASSERT_TRUE(Harness::BringToFront(whatsNew));
+    ASSERT_TRUE(Harness::PointerRestsAt(onTheBar, [&](HWND under) { return under == whatsNew; }));
+    for (int click = 0; click < 20 && !lastLineShown(); ++click)
+    {
+        const LONG before = Harness::ChildRect(last).top;
+        INPUT inputs[2] = {};
+        inputs[0].type = inputs[1].type = INPUT_MOUSE;
+        inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(2, inputs, sizeof(INPUT));
+        Harness::WaitUntil([&] { return Harness::ChildRect(last).top != before; }, 2s);
+    }
+    EXPECT_TRUE(lastLineShown()) << "the scroll bar does not reach the last line";
+    // What shows at the end is drawn there: the last line has its text.
+    const RECT label = Harness::ChildRect(last);
+    const TextChecks::Shown shown(whatsNew);
+    const RECT lastLine{label.left, label.bottom - 12, label.right, label.bottom};
+    EXPECT_GT(shown.Colours(lastLine).size(), 1u) << "the last line is not drawn";
+    Harness::SaveWindow(whatsNew, L"whats-new-scrolled");
+    EXPECT_TRUE(InsideTheWorkArea(whatsNew));
+    PostMessageW(whatsNew, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(Harness::WaitUntil([&] { return !IsWindow(whatsNew); }));
     EXPECT_EQ(std::optional<DWORD>(0), sheafin_->Close());
 }
 

@@ -8,6 +8,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 namespace UI
 {
 namespace
@@ -120,7 +122,9 @@ void PaintDarkScrollBar(HWND window)
     const ScopeExit release([window, dc] { ReleaseDC(window, dc); });
     const bool usable = !(info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE);
     const COLORREF arrows = GetThemeColor(usable ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
-    const int side = info.dxyLineButton > 0 ? info.dxyLineButton : bar.right - bar.left;
+    // The arrows are as long as the system's scroll arrows, at most half the bar each: Wine tells
+    // the thumb's length as theirs.
+    const int side = std::min<int>(GetSystemMetrics(SM_CYVSCROLL), (bar.bottom - bar.top) / 2);
     FillRect(dc, &bar, GetThemeBrush(COLOR_BTNFACE));
     const RECT up{bar.left, bar.top, bar.right, bar.top + side};
     const RECT down{bar.left, bar.bottom - side, bar.right, bar.bottom};

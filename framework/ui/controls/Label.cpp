@@ -213,15 +213,20 @@ LRESULT Label::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         {
             SetFocus(hwnd);
             FocusLink(pressedLink_);
+            // The release comes here wherever it is, and so disarms a press dragged off the link.
+            SetCapture(hwnd);
         }
         return 0;
     case WM_LBUTTONUP:
     {
         const int pressed = std::exchange(pressedLink_, -1);
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
         if (pressed >= 0 && pressed == LinkAt(PointOf(lParam)))
             return ClickLink(pressed);
         return 0;
     }
+    case WM_CAPTURECHANGED: pressedLink_ = -1; break;
     case LM_HITTEST:
     {
         auto* test = reinterpret_cast<LHITTESTINFO*>(lParam);
@@ -246,10 +251,26 @@ LRESULT Label::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         InvalidateRect(hwnd, nullptr, FALSE);
         return result;
     }
-    default: break;
+    default:
+        if (message == PostedClickMessage())
+        {
+            // Asked for by accessibility: a label that was disabled meanwhile opens nothing.
+            if (IsWindowEnabled(hwnd) && static_cast<int>(wParam) < LinkCount())
+                ClickLink(static_cast<int>(wParam));
+            return 0;
+        }
+        break;
     }
     return WindowsControl::WndProc(message, wParam, lParam);
 }
+
+UINT Label::PostedClickMessage()
+{
+    static const UINT message = RegisterWindowMessageW(L"Quillora.LinkLabel.PostedClick");
+    return message;
+}
+
+void Label::PostClick(int link) { PostMessageW(hwnd, PostedClickMessage(), static_cast<WPARAM>(link), 0); }
 
 const LinkLines& Label::DrawnLines(HDC dc)
 {
@@ -302,18 +323,24 @@ int Label::FocusedLink()
     return -1;
 }
 
-// Makes the link the control's focused one, as a click on it in the control would.
+// Makes the link the control's focused one, as a click on it in the control would. The others are
+// cleared first: Wine's control takes the focus from every link when one is set to 0.
 void Label::FocusLink(int link)
 {
-    for (int index = 0, links = LinkCount(); index < links; ++index)
-    {
+    const auto setFocused = [&](int index, bool focused) {
         LITEM item{};
         item.mask = LIF_ITEMINDEX | LIF_STATE;
         item.iLink = index;
         item.stateMask = LIS_FOCUSED;
-        item.state = index == link ? LIS_FOCUSED : 0;
+        item.state = focused ? LIS_FOCUSED : 0;
         SendMessageW(hwnd, LM_SETITEM, 0, reinterpret_cast<LPARAM>(&item));
-    }
+    };
+    const int links = LinkCount();
+    for (int index = 0; index < links; ++index)
+        if (index != link)
+            setFocused(index, false);
+    if (link >= 0 && link < links)
+        setFocused(link, true);
 }
 
 LRESULT Label::ClickLink(int link)
@@ -395,13 +422,17 @@ int Label::TextHeight(int width)
         return LayOutLinkText(dc.get(), Runs(GetWindowTextString(hwnd)), width - Gap()).Height();
     if (link)
     {
-        const int laidOut =
-            LayOutLinkText(dc.get(), ParseLinkMarkup(GetWindowTextString(hwnd)), width - Gap()).Height();
+        const LinkLines lines = LayOutLinkText(dc.get(), ParseLinkMarkup(GetWindowTextString(hwnd)), width - Gap());
         // As tall as the control would make itself too: at some sizes its lines leave a row below
-        // the descenders of the last one, which the lines drawn reach.
+        // the descenders of the last one, which the lines drawn reach. Its answer is taken only
+        // within a line of the lines drawn: for a text that begins with blanks Wine's control
+        // leaves the size unwritten, and its stack's leftovers would make the label as tall as a
+        // window may be.
         SIZE ideal{};
         SendMessageW(hwnd, getIdealSize, static_cast<WPARAM>(std::max(width, 1)), reinterpret_cast<LPARAM>(&ideal));
-        return std::max(laidOut, static_cast<int>(ideal.cy));
+        if (ideal.cy > lines.Height() && ideal.cy <= lines.Height() + lines.lineHeight)
+            return static_cast<int>(ideal.cy);
+        return lines.Height();
     }
     std::wstring text = GetWindowTextString(hwnd);
     if (text.empty())

@@ -51,10 +51,13 @@ public:
     void FocusLink(int link);
     // Tells the parent of a click on the link, with the control's own notification.
     LRESULT ClickLink(int link);
+    // The same click, from the label's message queue once the caller has returned.
+    void PostClick(int link);
 
     bool link;
 
 private:
+    static UINT PostedClickMessage();
     void ReleaseSharedFont();
     // The label's text as runs: a link label's markup read, a static label's text as it is.
     std::vector<LinkRun> Runs(const std::wstring& text) const;

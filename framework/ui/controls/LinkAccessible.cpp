@@ -157,7 +157,12 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override
     {
-        return ForSelf(child, action, [&] { return standard_->get_accDefaultAction(child, action); });
+        if (IsSelf(child))
+            return standard_->get_accDefaultAction(child, action);
+        return ForLink(child, action, [&](int) {
+            *action = SysAllocString(L"Click");
+            return *action ? S_OK : E_OUTOFMEMORY;
+        });
     }
     HRESULT STDMETHODCALLTYPE accSelect(LONG flags, VARIANT child) override
     {
@@ -259,9 +264,11 @@ public:
         if (link < 0)
             return E_INVALIDARG;
         Label* label = Of();
-        if (!label)
+        // A disabled label opens nothing (Sheafin's target label while a run goes on).
+        if (!label || !IsWindowEnabled(label_))
             return E_FAIL;
-        label->ClickLink(link);
+        // The click can show a modal box: it runs once the tool's call has returned.
+        label->PostClick(link);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }

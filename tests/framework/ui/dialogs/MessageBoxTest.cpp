@@ -610,6 +610,144 @@ TEST_F(MessageBoxes, ALinksFocusRectangleShowsOnceTheKeyboardIsUsed)
     EXPECT_GT(inked[1], link.width / 3) << "no focus rectangle shows after Tab";
 }
 
+// A text that begins with its link, after blanks or a line break, is as tall as its lines: Wine's
+// link control leaves its own measure of such a text unwritten.
+TEST_F(MessageBoxes, ATextThatBeginsWithItsLinkIsAsTallAsItsLines)
+{
+    for (const std::wstring text : {L"         <a href=\"https://example.invalid/news\">Learn More</a>",
+                                    L"\n<a href=\"https://example.invalid/help\">Files that another program holds</a>"})
+    {
+        SCOPED_TRACE(WideToUtf8(text));
+        int labelHeight = 0;
+        int lineHeight = 0;
+        int boxHeight = 0;
+        Driver driver(L"Help", {[&](HWND dialog) {
+                                    const HWND label = Children(dialog, L"SysLink").at(0);
+                                    labelHeight = Harness::ChildRect(label).bottom - Harness::ChildRect(label).top;
+                                    lineHeight = DrawnLines(label).lineHeight;
+                                    boxHeight = Harness::WindowSize(dialog).cy;
+                                    PressKey(dialog, VK_ESCAPE);
+                                }});
+        ShowMessage(nullptr, L"Help", {2}, 2, nullptr, text);
+        EXPECT_GT(lineHeight, 0);
+        EXPECT_LE(labelHeight, 3 * lineHeight + UI::Gap()) << "the link label takes more than its lines";
+        EXPECT_LT(boxHeight, 200);
+    }
+}
+
+// A label of three links: a click on the first leaves that link focused, so that Enter opens it
+// again; a press on a link dragged off and released elsewhere is over, and a later press on plain
+// text released on that link opens nothing; accessibility names the links' default action, a
+// disabled label refuses it, and an enabled one clicks once the tool's call has returned.
+TEST_F(MessageBoxes, ALabelOfThreeLinksKeepsTheClickedLinkFocusedEndsADraggedPressAndPostsItsDefaultAction)
+{
+    LinkNotifications notifications;
+    LinkNotifications::told.clear();
+    HWND label = nullptr;
+    UI::LinkLines lines;
+    // The middle of a link's first piece (-1: of the plain text after the first link).
+    const auto middleOf = [&](int link) {
+        bool afterFirst = false;
+        for (const UI::LinkPiece& piece : lines.pieces)
+        {
+            afterFirst = afterFirst || piece.link == 0;
+            if (piece.link == link && (link >= 0 || afterFirst) && piece.width > 4)
+                return POINT{piece.x + piece.width / 2, piece.y + lines.lineHeight / 2};
+        }
+        ADD_FAILURE() << "no piece of link " << link;
+        return POINT{};
+    };
+    // A button message where the system sends it: to the window that holds the capture, else to the
+    // label over a link and to the box anywhere else (the label lets the pointer through its text).
+    const auto mouse = [&](HWND box, UINT message, POINT inLabel) {
+        POINT at = inLabel;
+        ClientToScreen(label, &at);
+        HWND target = GetCapture();
+        if (!target)
+            target = SendMessageW(label, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y)) == HTCLIENT ? label : box;
+        ScreenToClient(target, &at);
+        PostMessageW(target, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(at.x, at.y));
+    };
+    int focusedLink = -1;
+    HWND focus = nullptr;
+    std::wstring action;
+    HRESULT disabledAction = S_OK;
+    HRESULT enabledAction = E_FAIL;
+    size_t toldInsideTheCall = 0;
+    Driver driver(L"Help",
+                  {[&](HWND dialog) {
+                       notifications.Record(dialog);
+                       label = Children(dialog, L"SysLink").at(0);
+                       lines = DrawnLines(label);
+                       mouse(dialog, WM_LBUTTONDOWN, middleOf(0));
+                   },
+                   [&](HWND dialog) { mouse(dialog, WM_LBUTTONUP, middleOf(0)); },
+                   [&](HWND dialog) {
+                       focus = GetFocus();
+                       for (int link = 0; link < 3; ++link)
+                       {
+                           LITEM item{};
+                           item.mask = LIF_ITEMINDEX | LIF_STATE;
+                           item.iLink = link;
+                           item.stateMask = LIS_FOCUSED;
+                           if (SendMessageW(label, LM_GETITEM, 0, reinterpret_cast<LPARAM>(&item)) &&
+                               (item.state & LIS_FOCUSED))
+                               focusedLink = link;
+                       }
+                       PressKey(dialog, VK_RETURN);
+                   },
+                   // Pressed on the second link, dragged off the label and released on the box.
+                   [&](HWND dialog) { mouse(dialog, WM_LBUTTONDOWN, middleOf(1)); },
+                   [&](HWND dialog) {
+                       RECT client{};
+                       GetClientRect(label, &client);
+                       mouse(dialog, WM_LBUTTONUP, POINT{middleOf(1).x, client.bottom + UI::Margin()});
+                   },
+                   // Pressed on plain text, dragged onto the second link and released there.
+                   [&](HWND dialog) { mouse(dialog, WM_LBUTTONDOWN, middleOf(-1)); },
+                   [&](HWND dialog) { mouse(dialog, WM_LBUTTONUP, middleOf(1)); },
+                   [&](HWND) {
+                       IAccessible* accessible = nullptr;
+                       ASSERT_TRUE(SUCCEEDED(AccessibleObjectFromWindow(label, static_cast<DWORD>(OBJID_CLIENT),
+                                                                        __uuidof(IAccessible),
+                                                                        reinterpret_cast<void**>(&accessible))));
+                       VARIANT first{};
+                       first.vt = VT_I4;
+                       first.lVal = 1;
+                       VARIANT third = first;
+                       third.lVal = 3;
+                       BSTR name = nullptr;
+                       if (SUCCEEDED(accessible->get_accDefaultAction(first, &name)) && name)
+                           action = name;
+                       SysFreeString(name);
+                       EnableWindow(label, FALSE);
+                       disabledAction = accessible->accDoDefaultAction(first);
+                       EnableWindow(label, TRUE);
+                       const size_t before = LinkNotifications::told.size();
+                       enabledAction = accessible->accDoDefaultAction(third);
+                       toldInsideTheCall = LinkNotifications::told.size() - before;
+                       accessible->Release();
+                   },
+                   [&](HWND dialog) {
+                       notifications.Stop();
+                       PressKey(dialog, VK_ESCAPE);
+                   }});
+    const std::wstring url = L"https://example.invalid/help/";
+    ShowMessage(nullptr, L"Help", {2}, 2, nullptr,
+                L"Read <a href=\"" + url + L"1\">the first</a>, then <a href=\"" + url + L"2\">the second</a> and <a href=\"" +
+                    url + L"3\">the third</a>.");
+    EXPECT_EQ(focus, label);
+    EXPECT_EQ(focusedLink, 0) << "the clicked link lost the focus";
+    EXPECT_EQ(action, L"Click");
+    EXPECT_TRUE(FAILED(disabledAction)) << "a disabled label took the default action";
+    EXPECT_EQ(enabledAction, S_OK);
+    EXPECT_EQ(toldInsideTheCall, 0u) << "the click ran inside the accessibility call";
+    const auto click = static_cast<UINT>(NM_CLICK);
+    EXPECT_EQ(LinkNotifications::told,
+              (std::vector<LinkNotifications::Told>{
+                  {click, 0, url + L"1"}, {static_cast<UINT>(NM_RETURN), 0, url + L"1"}, {click, 2, url + L"3"}}));
+}
+
 TEST_F(MessageBoxes, ErrorMessageShowsOneOkButtonThatEndsTheBox)
 {
     std::vector<std::wstring> captions;
