@@ -41,24 +41,6 @@ constexpr WORD scrollCommand = 0x7100;
 constexpr std::pair<WORD, int> scrollKeys[] = {{VK_UP, SB_LINEUP},     {VK_DOWN, SB_LINEDOWN}, {VK_PRIOR, SB_PAGEUP},
                                                {VK_NEXT, SB_PAGEDOWN}, {VK_HOME, SB_TOP},      {VK_END, SB_BOTTOM}};
 
-// A window placed beside an owner that stands low on the screen, or taller than the screen, is
-// kept inside the work area of its monitor.
-void KeepInWorkArea(WINDOWPOS& position)
-{
-    if (position.flags & (SWP_NOMOVE | SWP_NOSIZE))
-        return;
-    const RECT bounds{position.x, position.y, position.x + position.cx, position.y + position.cy};
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (!GetMonitorInfoW(MonitorFromRect(&bounds, MONITOR_DEFAULTTONEAREST), &monitor))
-        return;
-    const RECT& work = monitor.rcWork;
-    position.cx = std::min<int>(position.cx, work.right - work.left);
-    position.cy = std::min<int>(position.cy, work.bottom - work.top);
-    position.x = std::clamp<int>(position.x, work.left, work.right - position.cx);
-    position.y = std::clamp<int>(position.y, work.top, work.bottom - position.cy);
-}
-
 // Windows shown without a modal loop live until the next What's New window is asked for.
 std::vector<std::shared_ptr<WhatsNewWindow>>& OpenWindows()
 {
@@ -150,11 +132,6 @@ LRESULT WhatsNewWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 {
     switch (message)
     {
-    case WM_WINDOWPOSCHANGING:
-        // Only as it is placed: a person may move it where they like.
-        if (!IsWindowVisible(hwnd))
-            KeepInWorkArea(*reinterpret_cast<WINDOWPOS*>(lParam));
-        break;
     case WM_VSCROLL: Scroll(LOWORD(wParam)); return 0;
     case WM_MOUSEWHEEL:
     {

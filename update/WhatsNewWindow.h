@@ -18,9 +18,9 @@ public:
     // sinceVersion is not listed or not given.
     WhatsNewWindow(HWND owner, const Product::Product& product, const std::optional<std::wstring>& sinceVersion);
 
-    // Shows the window at the bottom right of its owner, inside its monitor's work area, unless there
-    // is nothing to show. What does not fit scrolls by the wheel, the arrow and page keys, Home and
-    // End, and a scroll bar.
+    // Shows the window at the bottom right of its owner, unless there is nothing to show. What does
+    // not fit (the window is kept inside its monitor's work area) scrolls by the wheel, the arrow and
+    // page keys, Home and End, and a scroll bar.
     void Show(bool modal);
 
     LRESULT OnCommand(int id, HWND control, int code, bool& handled) override;

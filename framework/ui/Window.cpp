@@ -596,17 +596,26 @@ unsigned long Window::ShowAtLocation(const std::wstring& title, int width, int h
     const Rect reference = owner_ ? UI::GetWindowRectangle(owner_) : desktop;
     RECT bounds = GetRectForLocation(location, desktop, width, height);
 
-    // On the part of the reference that lies in its monitor's work area, the caption kept in view.
+    // On the part of the reference that lies in its monitor's work area, and inside that work area
+    // whole, the caption kept in view: an owner that stands low on the screen would otherwise push
+    // the window below it, and one taller than the work area is cut to it.
     const RECT referenceBounds = ToRECT(reference);
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
-    RECT visible{};
-    if (GetMonitorInfoW(MonitorFromRect(&referenceBounds, MONITOR_DEFAULTTONEAREST), &monitor) &&
-        IntersectRect(&visible, &monitor.rcWork, &referenceBounds))
+    if (GetMonitorInfoW(MonitorFromRect(&referenceBounds, MONITOR_DEFAULTTONEAREST), &monitor))
     {
-        bounds = GetRectForLocation(location, FromRECT(visible), width, height);
-        if (bounds.top < visible.top)
-            OffsetRect(&bounds, 0, visible.top - bounds.top);
+        const RECT& work = monitor.rcWork;
+        RECT visible{};
+        if (IntersectRect(&visible, &work, &referenceBounds))
+        {
+            bounds = GetRectForLocation(location, FromRECT(visible), width, height);
+            if (bounds.top < visible.top)
+                OffsetRect(&bounds, 0, visible.top - bounds.top);
+        }
+        bounds.right = bounds.left + std::min(bounds.right - bounds.left, work.right - work.left);
+        bounds.bottom = bounds.top + std::min(bounds.bottom - bounds.top, work.bottom - work.top);
+        OffsetRect(&bounds, std::min(0L, work.right - bounds.right), std::min(0L, work.bottom - bounds.bottom));
+        OffsetRect(&bounds, std::max(0L, work.left - bounds.left), std::max(0L, work.top - bounds.top));
     }
     if (hwnd_)
         MoveWindow(hwnd_, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, FALSE);

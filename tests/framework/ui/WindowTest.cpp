@@ -233,6 +233,36 @@ TEST(Placement, CaptionStaysBelowTheTopOfTheReference)
     placed->End(0);
 }
 
+TEST(Placement, AWindowBesideAnOwnerLowOnTheScreenOrTallerThanItLiesInsideTheWorkArea)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor));
+    const RECT work = monitor.rcWork;
+    auto owner = MakeWindow();
+    // Only the owner's top 120 pixels are on the screen.
+    MoveWindow(owner->GetHwnd(), work.left + 100, work.bottom - 120, 600, 400, FALSE);
+    const struct
+    {
+        Window::Location location;
+        int height;
+    } cases[] = {{Window::Center, 300}, {Window::BottomRight, 300}, {Window::Center, 3000}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "location " << c.location << ", height " << c.height);
+        auto placed = MakeWindow(owner->GetHwnd());
+        placed->ShowAtLocation(L"Placed", 200, c.height, false, nullptr, nullptr, c.location);
+        RECT bounds{};
+        GetWindowRect(placed->GetHwnd(), &bounds);
+        EXPECT_GE(bounds.left, work.left);
+        EXPECT_GE(bounds.top, work.top);
+        EXPECT_LE(bounds.right, work.right);
+        EXPECT_LE(bounds.bottom, work.bottom);
+        placed->End(0);
+    }
+    owner->End(0);
+}
+
 TEST(LaidOutWindow, ChildWindowsGetTheRectanglesOfTheLayout)
 {
     auto window = MakeWindow<AutoLayoutWindow>();
