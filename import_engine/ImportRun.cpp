@@ -463,7 +463,7 @@ private:
     // had it from OneNote or sent it, holds nothing more: it is neither sent nor asked about.
     std::error_code SaveBeforeEnding(const std::error_code& why)
     {
-        if (!target_.page || target_.pageSaved || !pageHoldsUnsent_)
+        if (!PageHoldsUnsent())
             return why;
         SaveAsTheRunEnds(L"Saving current page (", stopUsed_ || StoppedByTheUser(why));
         return why;
@@ -479,10 +479,14 @@ private:
             return;
         progress_(std::make_shared<Progress>(L"OneNote is processing import...", EntryCount(), EntryCount()));
         targetReady_ = false;
-        if (target_.pageSaved || !pageHoldsUnsent_)
+        if (!PageHoldsUnsent())
             return;
         SaveAsTheRunEnds(L"Saving last page (", true);
     }
+
+    // Whether the page being filled holds what an entry brought to it since the run had it from
+    // OneNote or sent it: only then is it sent as the run ends.
+    bool PageHoldsUnsent() const { return target_.page && !target_.pageSaved && pageHoldsUnsent_; }
 
     // OneNote's busy answers are waited out as the run's end waits them out; when OneNote still
     // does not take the page (also when the user stopped that waiting), the user is asked, when

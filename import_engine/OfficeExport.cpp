@@ -231,9 +231,16 @@ DocumentsLeftOpen& LeftOpenBy(const OfficeProgram& program)
     return program.promptsForPassword ? byPowerPoint : byWord;
 }
 
-void LogFailure(const _com_error& error, const std::wstring& path)
+std::error_code Logged(const std::error_code& error)
 {
-    GetLog(true) << L"ERROR: " << GetErrorText(MakeHResultError(error.Error(), L"File: " + path));
+    GetLog(true) << L"ERROR: " << GetErrorText(error);
+    return error;
+}
+
+// A failed call about the file, as the log and the user are told it.
+std::error_code LoggedFailure(const _com_error& error, const std::wstring& path)
+{
+    return Logged(MakeHResultError(error.Error(), L"File: " + path));
 }
 
 // Whether the document holds no change that is not saved. Word answers a bool, PowerPoint msoTrue
@@ -294,7 +301,7 @@ UsersDocuments ListUsersDocuments(IDispatch& collection, const OfficeProgram& pr
             {
                 // Not known to be unchanged: it stays open, and the program's, until a later export
                 // can tell.
-                LogFailure(error, name);
+                LoggedFailure(error, name);
                 continue;
             }
             if (saved)
@@ -327,7 +334,7 @@ void CloseOwnDocument(const OfficeProgram& program, IDispatch& document, const s
     }
     catch (const _com_error& error)
     {
-        LogFailure(error, path);
+        LoggedFailure(error, path);
     }
     try
     {
@@ -336,15 +343,60 @@ void CloseOwnDocument(const OfficeProgram& program, IDispatch& document, const s
     }
     catch (const _com_error& error)
     {
-        LogFailure(error, path);
+        LoggedFailure(error, path);
         LeftOpenBy(program).Add(document);
     }
 }
 
-std::error_code Logged(const std::error_code& error)
+// Exports the file to a PDF in the printouts folder and lets go of the document at once: the
+// printout may take minutes to go into OneNote, and a user who opened the file meanwhile would be
+// handed the export's own document, closed unsaved after.
+TOrError<std::wstring> ExportToPdf(const OfficeProgram& program, IDispatch& documents, const std::wstring& path)
 {
-    GetLog(true) << L"ERROR: " << GetErrorText(error);
-    return error;
+    // The user's own open document is exported as it is and stays open.
+    const UsersDocuments users = ListUsersDocuments(documents, program, path);
+    LateBound::DispatchPtr document = users.sameName;
+    // What earlier exports could not close is closed now; the one of this file is exported first,
+    // and closed after.
+    const std::wstring wanted = FullPathOf(path);
+    for (const auto& [leftOpen, fullName] : users.leftOpen)
+    {
+        if (!document && ::CompareStringOrdinal(fullName.c_str(), -1, wanted.c_str(), -1, TRUE) == CSTR_EQUAL)
+            document = leftOpen;
+        else
+            CloseOwnDocument(program, *leftOpen, fullName);
+    }
+    if (!document && program.promptsForPassword)
+    {
+        const PasswordProtection protection = CheckPasswordProtection(path);
+        if (FAILED(protection.unreadable))
+            return Logged(MakeHResultError(
+                protection.unreadable,
+                L"The file could not be read to tell whether it is protected by a password, so it was not "
+                L"given to PowerPoint, which would wait for one.\n\nFile: " +
+                    path));
+        if (protection.isProtected)
+            return Logged(MakeImportError(DocumentIsProtected, L"File: " + path));
+    }
+    if (!document)
+        document =
+            LateBound::CallForObject(documents, program.collectionInterface, L"Open", program.openArguments(path));
+    const bool openedHere = !users.Holds(document);
+
+    ScopeExit close([&] {
+        // The export's own result counts; a document that did not close is noted, and stays the
+        // program's to close.
+        if (openedHere)
+            CloseOwnDocument(program, *document, path);
+    });
+
+    const std::wstring folder = GetPrintoutFolder();
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    const wchar_t* fileName = ::PathFindFileNameW(path.c_str());
+    const std::wstring outputPath = folder + L"\\" + ToPdfFileName(fileName, ::PathFindExtensionW(fileName));
+
+    LateBound::Call(*document, program.documentInterface, L"ExportAsFixedFormat", program.exportArguments(outputPath));
+    return outputPath;
 }
 
 TOrError<ImportResult> ExportAndImport(const OfficeProgram& program, const std::wstring& path,
@@ -360,64 +412,14 @@ TOrError<ImportResult> ExportAndImport(const OfficeProgram& program, const std::
 
         LateBound::DispatchPtr documents =
             LateBound::CallForObject(*application, program.applicationInterface, program.collectionName);
-
-        // The document is let go of as soon as the PDF is written: the printout may take minutes to
-        // go into OneNote, and a user who opened the file meanwhile would be handed the export's
-        // own document, closed unsaved after.
-        std::wstring outputPath;
-        {
-            // The user's own open document is exported as it is and stays open.
-            const UsersDocuments users = ListUsersDocuments(*documents, program, path);
-            LateBound::DispatchPtr document = users.sameName;
-            // What earlier exports could not close is closed now; the one of this file is exported
-            // first, and closed after.
-            const std::wstring wanted = FullPathOf(path);
-            for (const auto& [leftOpen, fullName] : users.leftOpen)
-            {
-                if (!document && ::CompareStringOrdinal(fullName.c_str(), -1, wanted.c_str(), -1, TRUE) == CSTR_EQUAL)
-                    document = leftOpen;
-                else
-                    CloseOwnDocument(program, *leftOpen, fullName);
-            }
-            if (!document && program.promptsForPassword)
-            {
-                const PasswordProtection protection = CheckPasswordProtection(path);
-                if (FAILED(protection.unreadable))
-                    return Logged(MakeHResultError(
-                        protection.unreadable,
-                        L"The file could not be read to tell whether it is protected by a password, so it was not "
-                        L"given to PowerPoint, which would wait for one.\n\nFile: " +
-                            path));
-                if (protection.isProtected)
-                    return Logged(MakeImportError(DocumentIsProtected, L"File: " + path));
-            }
-            if (!document)
-                document = LateBound::CallForObject(*documents, program.collectionInterface, L"Open",
-                                                    program.openArguments(path));
-            const bool openedHere = !users.Holds(document);
-
-            ScopeExit close([&] {
-                // The export's own result counts; a document that did not close is noted, and stays
-                // the program's to close.
-                if (openedHere)
-                    CloseOwnDocument(program, *document, path);
-            });
-
-            const std::wstring folder = GetPrintoutFolder();
-            ::CreateDirectoryW(folder.c_str(), nullptr);
-            const wchar_t* fileName = ::PathFindFileNameW(path.c_str());
-            outputPath = folder + L"\\" + ToPdfFileName(fileName, ::PathFindExtensionW(fileName));
-
-            LateBound::Call(*document, program.documentInterface, L"ExportAsFixedFormat",
-                            program.exportArguments(outputPath));
-        }
-        return importPdf(outputPath);
+        const TOrError<std::wstring> pdf = ExportToPdf(program, *documents, path);
+        if (pdf.HoldsError())
+            return pdf.Error();
+        return importPdf(pdf.Value());
     }
     catch (const _com_error& error)
     {
-        const std::error_code failure = MakeHResultError(error.Error(), L"File: " + path);
-        GetLog(true) << L"ERROR: " << GetErrorText(failure);
-        return failure;
+        return LoggedFailure(error, path);
     }
 }
 } // namespace

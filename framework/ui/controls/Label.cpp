@@ -149,9 +149,9 @@ void Label::ReleaseSharedFont()
 
 LRESULT Label::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // A static label that draws itself leaves everything but its drawing to the control, whose
-    // new text or state would otherwise be drawn at once in its own way.
-    if (!link)
+    // A static label that draws itself (it breaks long words) leaves everything but its drawing to
+    // the control, whose new text or state would otherwise be drawn at once in its own way.
+    if (breaksLongWords_ && !link)
     {
         if (message == WM_SETTEXT || message == WM_ENABLE)
         {
