@@ -158,6 +158,24 @@ protected:
         return sheafin_->WaitForShownWindowTitled(title, timeout);
     }
 
+    // Starts the window's run and waits for its question about a file that fails, which names
+    // file when one is given: the question, or nullptr.
+    HWND StartRunUntilAsked(HWND window, const wchar_t* file = nullptr) const
+    {
+        Harness::PostCommand(window, 40036);
+        const HWND prompt = WaitForDialog(L"Error", 60s);
+        if (!prompt)
+        {
+            ADD_FAILURE() << "no question: " << WideToUtf8(Status(window));
+            return nullptr;
+        }
+        if (file)
+        {
+            EXPECT_NE(std::wstring::npos, TextOfBox(prompt).find(file)) << WideToUtf8(TextOfBox(prompt));
+        }
+        return prompt;
+    }
+
     // The status label of the run (the large one, beside the Start button).
     static std::wstring Status(HWND window)
     {
@@ -725,9 +743,8 @@ TEST_F(SheafinImport, TheRunsOwnSectionGoesThroughABusySpellAfterAllWasSkippedAn
         WriteWorkspace({.paths = {File(L"gone.txt")}, .outputFormat = 1, .withTarget = true, .intoNotebook = true});
         const HWND window = Start();
         ASSERT_NE(window, nullptr);
-        Harness::PostCommand(window, 40036);
-        const HWND prompt = WaitForDialog(L"Error", 60s);
-        ASSERT_NE(prompt, nullptr) << WideToUtf8(Status(window));
+        const HWND prompt = StartRunUntilAsked(window);
+        ASSERT_NE(prompt, nullptr);
         ASSERT_EQ(1u, SectionsNamed(L"Imported Files"));
         Scenario(row.then);
         Press(prompt, L"  S&kip this file");
@@ -906,10 +923,8 @@ TEST_F(SheafinImport, AFolderWhoseOnlyFileIsSkippedIsNoImportWhenTheSectionsItMa
                     .intoNotebook = true});
     const HWND window = Start();
     ASSERT_NE(window, nullptr);
-    Harness::PostCommand(window, 40036);
-    const HWND prompt = WaitForDialog(L"Error", 60s);
-    ASSERT_NE(prompt, nullptr) << WideToUtf8(Status(window));
-    EXPECT_NE(std::wstring::npos, TextOfBox(prompt).find(L"broken.pdf")) << WideToUtf8(TextOfBox(prompt));
+    const HWND prompt = StartRunUntilAsked(window, L"broken.pdf");
+    ASSERT_NE(prompt, nullptr);
     // From now on OneNote will not remove a section: neither the folder's nor "Imported Files".
     Scenario("fail DeleteHierarchy 0x80004005\n");
     Press(prompt, L"  S&kip this file");
@@ -960,10 +975,8 @@ TEST_F(SheafinImport, AFolderCountsOnlyWhereWhatItMadeStaysAfterItsOnlyFileWasSk
                         .content = true, .intoNotebook = true});
         const HWND window = Start();
         ASSERT_NE(window, nullptr);
-        Harness::PostCommand(window, 40036);
-        const HWND prompt = WaitForDialog(L"Error", 60s);
-        ASSERT_NE(prompt, nullptr) << WideToUtf8(Status(window));
-        EXPECT_NE(std::wstring::npos, TextOfBox(prompt).find(L"broken.pdf")) << WideToUtf8(TextOfBox(prompt));
+        const HWND prompt = StartRunUntilAsked(window, L"broken.pdf");
+        ASSERT_NE(prompt, nullptr);
         Press(prompt, L"  S&kip this file");
         ASSERT_TRUE(WaitForStatus(window, [](const std::wstring& s) { return s.starts_with(L"Imported") || s.starts_with(L"Import failed"); },
                                   60s))
@@ -1053,9 +1066,8 @@ TEST_F(SheafinImport, AStoppedSinglePageRunWithNothingNewOnThePageNeitherSendsIt
     WriteWorkspace({.paths = {File(L"gone.txt"), File(L"notes.txt")}, .withTarget = true});
     const HWND window = Start();
     ASSERT_NE(window, nullptr);
-    Harness::PostCommand(window, 40036);
-    const HWND prompt = WaitForDialog(L"Error", 60s);
-    ASSERT_NE(prompt, nullptr) << WideToUtf8(Status(window));
+    const HWND prompt = StartRunUntilAsked(window);
+    ASSERT_NE(prompt, nullptr);
     // OneNote would not take a page now: nothing calls for sending one.
     Scenario("busy UpdatePageContent 100000\n");
     const size_t saves = CallCount(L"UpdatePageContent");
@@ -1097,10 +1109,8 @@ TEST_F(SheafinImport, APickedPageThatNothingCameIntoIsNotSentAgainWhenItsOnlyFil
         WriteWorkspace({.paths = {File(L"broken.pdf")}, .content = true});
         const HWND window = Start();
         ASSERT_NE(window, nullptr);
-        Harness::PostCommand(window, 40036);
-        const HWND prompt = WaitForDialog(L"Error", 60s);
-        ASSERT_NE(prompt, nullptr) << WideToUtf8(Status(window));
-        EXPECT_NE(std::wstring::npos, TextOfBox(prompt).find(L"broken.pdf")) << WideToUtf8(TextOfBox(prompt));
+        const HWND prompt = StartRunUntilAsked(window, L"broken.pdf");
+        ASSERT_NE(prompt, nullptr);
         Scenario(row.then);
         const size_t saves = CallCount(L"UpdatePageContent");
         Press(prompt, L"  S&kip this file");
@@ -1148,9 +1158,8 @@ TEST_F(SheafinImport, ALastSaveThatOneNoteRefusesAsksToRetryOrStopAndRetrySavesT
     WriteWorkspace({.paths = {File(L"notes.txt"), File(L"todo.txt")}, .withTarget = true});
     const HWND window = Start();
     ASSERT_NE(window, nullptr);
-    Harness::PostCommand(window, 40036);
-    const HWND prompt = WaitForDialog(L"Error", 60s);
-    ASSERT_NE(prompt, nullptr) << WideToUtf8(Status(window));
+    const HWND prompt = StartRunUntilAsked(window);
+    ASSERT_NE(prompt, nullptr);
     // The question stays in front once the window has shown the run's reports, which bring the
     // program forward: behind its disabled window, it could be neither seen nor answered.
     EXPECT_TRUE(WaitForStatus(window, [](const std::wstring& s) { return s == L"(2/2) OneNote is processing import..."; }))
