@@ -163,11 +163,12 @@ void WhatsNewWindow::Scroll(int request)
     info.cbSize = sizeof info;
     info.fMask = SIF_ALL;
     GetScrollInfo(hwnd_, SB_VERT, &info);
-    const int page = std::max(static_cast<int>(info.nPage) - LineHeight(), LineHeight());
+    const int line = LineHeight();
+    const int page = std::max(static_cast<int>(info.nPage) - line, line);
     switch (request)
     {
-    case SB_LINEUP: ScrollTo(scrollTop_ - LineHeight()); break;
-    case SB_LINEDOWN: ScrollTo(scrollTop_ + LineHeight()); break;
+    case SB_LINEUP: ScrollTo(scrollTop_ - line); break;
+    case SB_LINEDOWN: ScrollTo(scrollTop_ + line); break;
     case SB_PAGEUP: ScrollTo(scrollTop_ - page); break;
     case SB_PAGEDOWN: ScrollTo(scrollTop_ + page); break;
     case SB_TOP: ScrollTo(0); break;
