@@ -9,27 +9,51 @@ nap_fd=""
 open_naps() {
   [ -z "$nap_fd" ] || return 0
   # The process that the substitution starts ends at once; the pipe stays, read and written here.
-  exec {nap_fd}<> <(:)
+  { exec {nap_fd}<> <(:); } 2>/dev/null && return 0
+  # Without /proc there is no /dev/fd for the substitution: a named pipe then, whose name goes as
+  # soon as it is open.
+  local folder
+  folder=$(mktemp -d 2>/dev/null) || return 0
+  { mkfifo "$folder/nap" && exec {nap_fd}<>"$folder/nap"; } 2>/dev/null || nap_fd=""
+  rm -rf "$folder"
 }
 close_naps() {
   [ -n "$nap_fd" ] || return 0
   exec {nap_fd}<&-
   nap_fd=""
 }
+# nap_now: the time in $now, in microseconds, on the clock since boot (/proc/uptime, in hundredths of
+# a second), which only goes forward: the time of day, stepped back or forward (a virtual machine's
+# time sync after boot), would lengthen or cut short every pause. Where that cannot be read (a
+# container or a chroot without /proc), on the shell's own clock of the time of day; without that
+# (bash before 5), it fails.
+nap_now() {
+  local uptime=""
+  { read -r uptime _ </proc/uptime; } 2>/dev/null || :
+  if [[ $uptime =~ ^[0-9]+\.[0-9][0-9]$ ]]; then
+    now=$((10#${uptime/./} * 10000))
+  elif [ -n "${EPOCHREALTIME:-}" ]; then
+    now=$((10#${EPOCHREALTIME//[!0-9]/}))
+  else
+    return 1
+  fi
+}
 # nap MICROSECONDS
-# The time left is measured on the clock since boot (/proc/uptime, in hundredths of a second), which
-# only goes forward: the time of day, stepped back or forward (a virtual machine's time sync after
-# boot), would lengthen or cut short every pause. The first read waits the whole pause, which the
-# kernel measures on a clock that only goes forward as well.
+# The first read waits the whole pause, which the kernel measures on a clock that only goes forward
+# as well; what is left after a read cut short is never more than before it (a time of day stepped
+# back), and without any clock the pause is that one read. Where no pipe could be opened, sleep
+# waits instead.
 nap() {
-  local now end left=$1
+  local now end left=$1 before
   open_naps
-  read -r now _ </proc/uptime
-  end=$((10#${now/./} + ($1 + 9999) / 10000))
+  nap_now || now=0
+  end=$((now + left))
   while [ "$left" -gt 0 ]; do
-    printf -v left '%d.%06d' $((left / 1000000)) $((left % 1000000))
-    read -rt "$left" -u "$nap_fd" _ || :
-    read -r now _ </proc/uptime
-    left=$(((end - 10#${now/./}) * 10000))
+    printf -v before '%d.%06d' $((left / 1000000)) $((left % 1000000))
+    if [ -n "$nap_fd" ]; then read -rt "$before" -u "$nap_fd" _ || :; else sleep "$before" || :; fi
+    before=$left
+    nap_now || return 0
+    left=$((end - now))
+    [ "$left" -le "$before" ] || left=$before
   done
 }

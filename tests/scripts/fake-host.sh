@@ -10,9 +10,11 @@
 #   $host/mirror-unreachable    present: apt-get install cannot fetch a package either (without
 #                               package lists it finds none, with them it cannot download one)
 #   $host/uid                   what id -u says
-#   $host/sudo                  "absent", "password" (sudo -n refuses) or "works"; as sudo does, it
-#                               hands the command none of the caller's environment but the variables
-#                               set on its own command line
+#   $host/sudo                  "absent", "password" (sudo -n refuses), "works", or "unlocked" (the
+#                               user ran sudo -v on a terminal: sudo -n works only for a process that
+#                               has that terminal and is of its session, whose number $host/sudo-session
+#                               holds); as sudo does, it hands the command none of the caller's
+#                               environment but the variables set on its own command line
 #   $host/frontends             the DEBIAN_FRONTEND that each apt-get install was given, one a line
 #   $host/locales, $host/bad-locales   locale -a's list; locales localedef cannot make
 #   $host/lock-held             the time on the made-up host's clock until which another program
@@ -212,6 +214,13 @@ SH
   stand_in sudo <<'SH'
 echo "sudo $*" >>"$HOST/calls"
 read -r sudo <"$HOST/sudo"
+if [ "$sudo" = unlocked ]; then
+  read -r stat <"/proc/$$/stat"
+  read -r _ _ _ session terminal _ <<<"${stat##*) }"
+  unlocked=""
+  { read -r unlocked <"$HOST/sudo-session"; } 2>/dev/null
+  [ "$terminal" != 0 ] && [ "$session" = "$unlocked" ] || sudo=password
+fi
 [ "$sudo" = password ] && { echo "sudo: a password is required" >&2; exit 1; }
 [ "$1" = -n ] && shift
 exec env -i PATH="$PATH" "$@"

@@ -20,6 +20,56 @@ run_host() {
   extra_env=(CHECKOUT="$checkout" PORT="$port" QUILLORA_TEST_ARCH=i686 HOME="$host/home")
   # Whether the update service answering on PORT is the one of this build: it shows this build's
   # certificate.
+  # terminal.py SESSION KEYS COMMAND [ARGUMENTS...]: COMMAND as the first process and the foreground
+  # of a pseudo-terminal's session, as in a terminal's window, the terminal set to stop what writes to
+  # it from the background (stty tostop). What the terminal shows is passed on until COMMAND has
+  # ended, a minute at most (exit code 125 then), and it ends with COMMAND's exit code. The number of
+  # the terminal's session goes into the file SESSION; what a file KEYS holds, once there is one, is
+  # typed on the terminal, and the file removed (type_on_terminal).
+  cat >"$host/terminal.py" <<'PY'
+import os, pty, select, sys, termios, time
+session, keys = sys.argv[1:3]
+pid, terminal = pty.fork()
+if pid == 0:
+    modes = termios.tcgetattr(0)
+    modes[3] |= termios.TOSTOP
+    termios.tcsetattr(0, termios.TCSANOW, modes)
+    os.execv(sys.argv[3], sys.argv[3:])
+with open(session + ".new", "w") as number:
+    number.write(f"{pid}\n")
+os.rename(session + ".new", session)
+# show(SECONDS): passes on what the terminal shows within SECONDS; whether there was any.
+def show(seconds):
+    if not select.select([terminal], [], [], seconds)[0]:
+        return False
+    try:
+        said = os.read(terminal, 65536)
+    except OSError:
+        # No process holds the terminal any more.
+        time.sleep(0.01)
+        return False
+    sys.stdout.buffer.write(said)
+    return bool(said)
+deadline = time.monotonic() + 60
+ended = None
+while ended is None and time.monotonic() < deadline:
+    show(0.1)
+    try:
+        with open(keys, "rb") as typed:
+            os.write(terminal, typed.read())
+        os.remove(keys)
+    except FileNotFoundError:
+        pass
+    done, status = os.waitpid(pid, os.WNOHANG)
+    if done:
+        ended = os.waitstatus_to_exitcode(status)
+while show(0):
+    pass
+sys.stdout.flush()
+if ended is None:
+    print("\nstill running a minute later")
+sys.exit(125 if ended is None else ended)
+PY
   cat >"$host/answering-is-ours" <<'SH'
 python3 - "$PORT" "$BUILD/update-service/certificates/service.pem" <<'PY'
 import ssl, sys
@@ -36,6 +86,11 @@ test_certificates() {
   [ ! -d "$certificates" ] || return 0
   "$root/tools/update-service/make-certificates" "$certificates" ||
     { echo "FAILED: the update service's certificates could not be made"; exit 1; }
+}
+# type_on_terminal KEYS: types KEYS on the terminal of terminal.py.
+type_on_terminal() {
+  printf '%s' "$1" >"$host/keys.new"
+  mv "$host/keys.new" "$host/keys"
 }
 # A run whose tests prepare the prefix and start and stop the update service, as ctest's fixtures do.
 passing_tests() {
@@ -89,7 +144,8 @@ socket_folders() {
 #           its stage's process group there
 #   tests   (the default) the tests lock the install tests' folder that no one may write and then run
 #           for a minute (a test that names the made-up host, so that it is seen running)
-# $host/in-the-middle appears once it is there.
+# $host/in-the-middle appears once it is there. With run_on=terminal, scripts/test runs on a terminal
+# of its own (terminal.py), whose output goes to $host/interrupted.log, and $run is that terminal's.
 start_stopped_run() {
   local i
   run_host "$1" "jo"
@@ -193,8 +249,10 @@ SH
       ;;
   esac
   release_stand_ins
+  local terminal=()
+  [ "${run_on:-}" != terminal ] || terminal=("$python" "$host/terminal.py" "$host/sudo-session" "$host/keys")
   set -m
-  in_host_environment "$checkout/scripts/test" >"$host/interrupted.log" 2>&1 &
+  in_host_environment ${terminal[@]+"${terminal[@]}"} "$checkout/scripts/test" >"$host/interrupted.log" 2>&1 &
   run=$!
   set +m
   # A minute: a machine busy with the Wine tests starts the made-up host's processes slowly.
