@@ -22,11 +22,11 @@ close_naps() {
   exec {nap_fd}<&-
   nap_fd=""
 }
-# nap_now: the time in $now, in microseconds, on the clock since boot (/proc/uptime, in hundredths of
-# a second), which only goes forward: the time of day, stepped back or forward (a virtual machine's
-# time sync after boot), would lengthen or cut short every pause. Where that cannot be read (a
-# container or a chroot without /proc), on the shell's own clock of the time of day; without that
-# (bash before 5), it fails.
+# nap_now: the time in $now, in microseconds, on the clock since boot (/proc/uptime, in hundredths
+# of a second), which only goes forward: the time of day, stepped back or forward (a virtual
+# machine's time sync after boot), would lengthen or cut short every pause. Where that cannot be
+# read (a container or a chroot without /proc), on the shell's own clock of the time of day;
+# without that (bash before 5), it fails.
 nap_now() {
   local uptime=""
   { read -r uptime _ </proc/uptime; } 2>/dev/null || :

@@ -10,11 +10,12 @@
 #   $host/mirror-unreachable    present: apt-get install cannot fetch a package either (without
 #                               package lists it finds none, with them it cannot download one)
 #   $host/uid                   what id -u says
-#   $host/sudo                  "absent", "password" (sudo -n refuses), "works", or "unlocked" (the
-#                               user ran sudo -v on a terminal: sudo -n works only for a process that
-#                               has that terminal and is of its session, whose number $host/sudo-session
-#                               holds); as sudo does, it hands the command none of the caller's
-#                               environment but the variables set on its own command line
+#   $host/sudo                  "absent", "password" (sudo -n refuses), "works", or "unlocked"
+#                               (the user ran sudo -v on a terminal: sudo -n works only for a
+#                               process that has that terminal and is of its session, whose number
+#                               $host/sudo-session holds); as sudo does, it hands the command none
+#                               of the caller's environment but the variables set on its own
+#                               command line
 #   $host/frontends             the DEBIAN_FRONTEND that each apt-get install was given, one a line
 #   $host/locales, $host/bad-locales   locale -a's list; locales localedef cannot make
 #   $host/lock-held             the time on the made-up host's clock until which another program

@@ -20,12 +20,12 @@ run_host() {
   extra_env=(CHECKOUT="$checkout" PORT="$port" QUILLORA_TEST_ARCH=i686 HOME="$host/home")
   # Whether the update service answering on PORT is the one of this build: it shows this build's
   # certificate.
-  # terminal.py SESSION KEYS COMMAND [ARGUMENTS...]: COMMAND as the first process and the foreground
-  # of a pseudo-terminal's session, as in a terminal's window, the terminal set to stop what writes to
-  # it from the background (stty tostop). What the terminal shows is passed on until COMMAND has
-  # ended, a minute at most (exit code 125 then), and it ends with COMMAND's exit code. The number of
-  # the terminal's session goes into the file SESSION; what a file KEYS holds, once there is one, is
-  # typed on the terminal, and the file removed (type_on_terminal).
+  # terminal.py SESSION KEYS COMMAND [ARGUMENTS...]: COMMAND as the first process and the
+  # foreground of a pseudo-terminal's session, as in a terminal's window, the terminal set to stop
+  # what writes to it from the background (stty tostop). What the terminal shows is passed on until
+  # COMMAND has ended, a minute at most (exit code 125 then), and it ends with COMMAND's exit code.
+  # The number of the terminal's session goes into the file SESSION; what a file KEYS holds, once
+  # there is one, is typed on the terminal, and the file removed (type_on_terminal).
   cat >"$host/terminal.py" <<'PY'
 import os, pty, select, sys, termios, time
 session, keys = sys.argv[1:3]
@@ -34,10 +34,9 @@ if pid == 0:
     modes = termios.tcgetattr(0)
     modes[3] |= termios.TOSTOP
     termios.tcsetattr(0, termios.TCSANOW, modes)
+    with open(session, "w") as number:
+        number.write(f"{os.getsid(0)}\n")
     os.execv(sys.argv[3], sys.argv[3:])
-with open(session + ".new", "w") as number:
-    number.write(f"{pid}\n")
-os.rename(session + ".new", session)
 # show(SECONDS): passes on what the terminal shows within SECONDS; whether there was any.
 def show(seconds):
     if not select.select([terminal], [], [], seconds)[0]:
@@ -49,6 +48,7 @@ def show(seconds):
         time.sleep(0.01)
         return False
     sys.stdout.buffer.write(said)
+    sys.stdout.flush()
     return bool(said)
 deadline = time.monotonic() + 60
 ended = None
@@ -144,8 +144,9 @@ socket_folders() {
 #           its stage's process group there
 #   tests   (the default) the tests lock the install tests' folder that no one may write and then run
 #           for a minute (a test that names the made-up host, so that it is seen running)
-# $host/in-the-middle appears once it is there. With run_on=terminal, scripts/test runs on a terminal
-# of its own (terminal.py), whose output goes to $host/interrupted.log, and $run is that terminal's.
+# $host/in-the-middle appears once it is there. With run_on=terminal, scripts/test runs on a
+# terminal of its own (terminal.py), whose output goes to $host/interrupted.log, and $run is that
+# terminal's.
 start_stopped_run() {
   local i
   run_host "$1" "jo"
