@@ -363,9 +363,6 @@ private:
                     }
                 }
                 target_.changes.reset();
-                // What the entry brought to the page the run goes on filling is sent as the run ends.
-                if (target_.page && !target_.pageSaved)
-                    pageHoldsUnsent_ = true;
                 ++imported_;
                 if (!IsFolderKind(kind))
                     ++importedFiles_;
@@ -419,10 +416,14 @@ private:
     }
 
     // The pages an attempt saved keep their titles in OneNote, whatever of the attempt is taken
-    // back: one that stays is named by its title.
-    void KeepTitles(const AttemptRollback& attempt)
+    // back: one that stays is named by its title. The page the run was filling, once the attempt
+    // sent it, holds what earlier files brought to it.
+    void KeepTitles(AttemptRollback& attempt)
     {
         savedPages_.insert(savedPages_.end(), attempt.SavedPages().begin(), attempt.SavedPages().end());
+        const Target& before = attempt.Before();
+        if (importedFiles_ > 0 && before.page && !before.pageSaved && Contains(attempt.SavedPages(), before.pageId))
+            holdingImports_.push_back(before.pageId);
     }
 
     uint32_t EntryCount() const { return static_cast<uint32_t>(config_.entries.size()); }
@@ -458,9 +459,8 @@ private:
 
     // Nothing shown as imported is lost when the run ends without saying so: a page that cannot be
     // saved then ends the run with OneNote's error and the page's name, and why it ended. Where the
-    // user stopped the run, the user is asked about it as at the last save. A page saved before
-    // (the last entry failed after it), or one that no entry has brought anything to since the run
-    // had it from OneNote or sent it, holds nothing more: it is neither sent nor asked about.
+    // user stopped the run, the user is asked about it as at the last save. A page that holds
+    // nothing OneNote lacks (see PageHoldsUnsent) is neither sent nor asked about.
     std::error_code SaveBeforeEnding(const std::error_code& why)
     {
         if (!PageHoldsUnsent())
@@ -470,9 +470,9 @@ private:
     }
 
     // The page being filled, once every entry is done. A stop the user asks for now only ends the
-    // waiting for OneNote: all that was asked for is imported. A page that nothing came into since
-    // the run had it from OneNote or sent it is not sent: it would put back the page as the run read
-    // it over what the user changed on it meanwhile.
+    // waiting for OneNote: all that was asked for is imported. A page that holds nothing OneNote
+    // lacks is not sent: it would put back the page as the run read it over what the user changed
+    // on it meanwhile.
     void SaveLastPage()
     {
         if (!target_.page)
@@ -484,9 +484,10 @@ private:
         SaveAsTheRunEnds(L"Saving last page (", true);
     }
 
-    // Whether the page being filled holds what an entry brought to it since the run had it from
-    // OneNote or sent it: only then is it sent as the run ends.
-    bool PageHoldsUnsent() const { return target_.page && !target_.pageSaved && pageHoldsUnsent_; }
+    // Whether the page being filled holds what was added to it since it was last read from OneNote or
+    // sent, whoever read or sent it (the run's start, an entry's save before it places something, a
+    // taking back, a page that continues a file): only then is it sent as the run ends.
+    bool PageHoldsUnsent() const { return target_.page && !target_.pageSaved && HoldsUnsentObjects(*target_.page); }
 
     // OneNote's busy answers are waited out as the run's end waits them out; when OneNote still
     // does not take the page (also when the user stopped that waiting), the user is asked, when
@@ -534,7 +535,7 @@ private:
     // The page holds what the run imported into it: it is the user's.
     void PageReachedOneNote()
     {
-        pageHoldsUnsent_ = false;
+        target_.pageSaved = true;
         savedPages_.push_back(target_.pageId);
         if (importedFiles_ > 0)
             holdingImports_.push_back(target_.pageId);
@@ -706,8 +707,6 @@ private:
     // The sections that folders' entries made: a folder whose section the run's end removes again
     // is not counted as imported.
     std::vector<_bstr_t> folderSections_;
-    // Whether the page being filled holds what entries brought and the run has not sent yet.
-    bool pageHoldsUnsent_ = false;
     // What of an entry stays after the user stopped the run before it was all taken back.
     std::wstring entryStays_;
 };

@@ -1,6 +1,9 @@
 #include "import_engine/LateBoundCall.h"
 
+#include "import_engine/OneNoteCalls.h"
+
 #include <algorithm>
+#include <optional>
 
 namespace LateBound
 {
@@ -55,6 +58,25 @@ _variant_t Call(IDispatch& object, REFIID iid, const wchar_t* name, const std::v
 void Put(IDispatch& object, REFIID iid, const wchar_t* name, const _variant_t& value)
 {
     Invoke(object, iid, name, DISPATCH_PROPERTYPUT, {value});
+}
+
+void WaitingOutBusy(const std::function<void()>& call)
+{
+    std::optional<_com_error> failure;
+    const HRESULT hr = RetryWhileBusy([&]() -> HRESULT {
+        try
+        {
+            call();
+            return S_OK;
+        }
+        catch (const _com_error& error)
+        {
+            failure.emplace(error);
+            return error.Error();
+        }
+    });
+    if (FAILED(hr))
+        throw *failure;
 }
 
 DispatchPtr CallForObject(IDispatch& object, REFIID iid, const wchar_t* name, const std::vector<_variant_t>& arguments)

@@ -8,6 +8,7 @@
 
 #include <comdef.h>
 
+#include <functional>
 #include <vector>
 
 namespace LateBound
@@ -24,6 +25,11 @@ _variant_t Call(IDispatch& object, REFIID iid, const wchar_t* name, const std::v
 
 // Sets the property name of object (whose interface is iid) to value.
 void Put(IDispatch& object, REFIID iid, const wchar_t* name, const _variant_t& value);
+
+// Makes call, which raises a failure as Call does, again while the application refuses it as busy
+// (RPC_E_CALL_REJECTED: a dialog of its own open, a document being laid out), as a busy OneNote
+// is asked again (RetryWhileBusy); a refusal that lasts longer is raised.
+void WaitingOutBusy(const std::function<void()>& call);
 
 // The object a call hands back; a missing one is raised as E_POINTER.
 DispatchPtr CallForObject(IDispatch& object, REFIID iid, const wchar_t* name,

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -292,26 +293,29 @@ UsersDocuments ListUsersDocuments(IDispatch& collection, const OfficeProgram& pr
         const wchar_t* name = fullName.length() ? static_cast<const wchar_t*>(fullName) : L"";
         if (LeftOpenBy(program).Holds(*document))
         {
-            bool saved = false;
+            std::optional<bool> saved;
             try
             {
                 saved = IsSaved(program, *document);
             }
             catch (const _com_error& error)
             {
-                // Not known to be unchanged: it stays open, and the program's, until a later export
-                // can tell.
+                // Not known to be unchanged (the user may be typing in it, or saving it): it is the
+                // user's now, so that an export of its file neither takes it for its own nor closes
+                // it, and stays remembered until a later export can tell.
                 LoggedFailure(error, name);
-                continue;
             }
-            if (saved)
+            if (saved == true)
             {
                 users.leftOpen.emplace_back(document, name);
                 continue;
             }
-            GetLog(true) << L"The document " << name << L", which an earlier import opened, has changes that are "
-                         << L"not saved: it is left open to the user";
-            LeftOpenBy(program).Remove(*document);
+            if (saved == false)
+            {
+                GetLog(true) << L"The document " << name << L", which an earlier import opened, has changes that "
+                             << L"are not saved: it is left open to the user";
+                LeftOpenBy(program).Remove(*document);
+            }
         }
         users.objects.push_back(IdentityOf(document));
         if (!users.sameName && ::CompareStringOrdinal(name, -1, wanted.c_str(), -1, TRUE) == CSTR_EQUAL)
@@ -325,12 +329,14 @@ UsersDocuments ListUsersDocuments(IDispatch& collection, const OfficeProgram& pr
 // application's own (fields that update as the document is opened or laid out for the export), as
 // no one else has had it. A document left from an earlier export is asked about before it comes
 // here (ListUsersDocuments). One that does not close stays the program's, to be closed again at
-// the next export; marked saved first, it then has changes only where someone made them since.
+// the next export; marked saved first, it then has changes only where someone made them since. A
+// busy application is asked again for both, as OneNote is: a document it would not mark saved
+// would be taken for the user's at every later export, and stay open.
 void CloseOwnDocument(const OfficeProgram& program, IDispatch& document, const std::wstring& path)
 {
     try
     {
-        LateBound::Put(document, program.documentInterface, L"Saved", Bool(true));
+        LateBound::WaitingOutBusy([&] { LateBound::Put(document, program.documentInterface, L"Saved", Bool(true)); });
     }
     catch (const _com_error& error)
     {
@@ -338,7 +344,8 @@ void CloseOwnDocument(const OfficeProgram& program, IDispatch& document, const s
     }
     try
     {
-        LateBound::Call(document, program.documentInterface, L"Close", program.closeArguments());
+        LateBound::WaitingOutBusy(
+            [&] { LateBound::Call(document, program.documentInterface, L"Close", program.closeArguments()); });
         LeftOpenBy(program).Remove(document);
     }
     catch (const _com_error& error)

@@ -36,6 +36,24 @@ constexpr std::array<QuickStyle, 8> ImportQuickStyles{{
     {L"code", L"Consolas", 11, L"automatic", false},
 }};
 
+bool HoldsUnsentParagraphs(const Collection<ON::OEChildren>& blocks)
+{
+    for (const auto& block : blocks)
+    {
+        if (!block)
+            continue;
+        for (const auto& line : block->children)
+        {
+            if (!line)
+                continue;
+            if (line->htmlBlock || (line->oe && (!line->oe->objectID || line->oe->objectID->empty())))
+                return true;
+            if (line->oe && line->oe->nesting.children && HoldsUnsentParagraphs(*line->oe->nesting.children))
+                return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 const ON::PageObject* PageObjectOf(const ON::PageElement& element)
@@ -53,6 +71,18 @@ const ON::PageObject* PageObjectOf(const ON::PageElement& element)
     if (element.futureObject)
         return &element.futureObject->tagable.pageObject;
     return nullptr;
+}
+
+bool HoldsUnsentObjects(const ON::Page& page)
+{
+    return std::any_of(page.elements.begin(), page.elements.end(), [](const auto& element) {
+        const ON::PageObject* object = element ? PageObjectOf(*element) : nullptr;
+        if (!object)
+            return false;
+        if (!object->objectID || object->objectID->empty())
+            return true;
+        return element->outline && HoldsUnsentParagraphs(element->outline->children);
+    });
 }
 
 void SavePage(ON16::IApplication& application, const ON::Page& page, BusyPatience* patience)

@@ -22,6 +22,11 @@ void SavePage(ON16::IApplication& application, const Target& target, BusyPatienc
 void RetrievePageContents(ON16::IApplication& application, Target& target, bool saveFirst,
                           BusyPatience* patience = nullptr);
 
+// Whether the page holds what OneNote does not have yet: OneNote gives every object it stores an
+// ID, so a page just read from it holds none without one, and what was added since (an object, a
+// paragraph added to an outline OneNote has, an HTML block, which OneNote never hands back) has none.
+bool HoldsUnsentObjects(const ON::Page& page);
+
 // Adds the import's eight quick styles that the page does not carry under the same name, numbered
 // after the page's own. Each page gets objects of its own.
 void AddQuickStyleDefs(ON::Page& page);

@@ -283,6 +283,9 @@ public:
             return S_OK;
         });
         Add(L"Saved", [this](const Arguments& a, VARIANT* result) {
+            // A busy Office refuses it as any other call, set or read.
+            if (const HRESULT failure = state_.Record(L"Saved", a, document_->fullName); FAILED(failure))
+                return failure;
             std::lock_guard guard(state_.lock);
             // Set as a property (Word's Saved = False), or read: Word answers a bool, PowerPoint
             // msoTrue (-1) or msoFalse (0).

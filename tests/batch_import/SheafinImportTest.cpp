@@ -18,6 +18,7 @@
 #include "tests/support/SchemaCheck.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/StandInSession.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 
 using namespace std::chrono_literals;
@@ -1086,34 +1088,70 @@ TEST_F(SheafinImport, AStoppedSinglePageRunWithNothingNewOnThePageNeitherSendsIt
     EXPECT_EQ(std::vector<std::wstring>{}, StoredPages::NewPages(*application, before));
 }
 
-TEST_F(SheafinImport, APickedPageThatNothingCameIntoIsNotSentAgainWhenItsOnlyFileIsSkipped)
+TEST_F(SheafinImport, APickedPageThatHoldsNothingOneNoteLacksIsNotSentAgainWhenAFileIsSkippedOrStopped)
 {
     auto application = Connect();
-    // A page of the section, picked in OneNote's dialog; the only file cannot be printed.
+    // A page of the section, picked in OneNote's dialog; a file that cannot be printed, or one too
+    // large to import as text after a file that imports.
     const std::wstring pageId = FirstId(Hierarchy(application, sectionId_, ON16::hsPages), L"Page");
     ASSERT_FALSE(pageId.empty());
     std::ofstream(files_ / L"broken.pdf", std::ios::binary) << "not a PDF at all";
+    std::ofstream(files_ / L"a.txt", std::ios::binary) << "The line of a.txt";
+    std::ofstream(files_ / L"large.txt", std::ios::binary) << std::string(10 * 1024 * 1024 + 1, 'x');
+    const auto linesOfA = [&] {
+        const std::wstring content = Content(application, pageId);
+        size_t count = 0;
+        for (size_t at = content.find(L"The line of a.txt"); at != std::wstring::npos;
+             at = content.find(L"The line of a.txt", at + 1))
+            ++count;
+        return count;
+    };
+    const std::wstring skip = L"  S&kip this file";
     const struct
     {
         const char* label;
-        // What OneNote does once the user is asked about the file.
+        // a.txt, then large.txt, each with its link, attachment and text, on a OneNote build where
+        // the run places what it adds: the page, with a.txt's import, is saved as large.txt's
+        // attachment is placed, and read again as large.txt's import is taken back.
+        bool afterAnImport;
+        // What OneNote does once the user is asked about the file, and the user's answer.
         std::string then;
+        std::wstring answer;
+        const wchar_t* result;
     } rows[] = {
-        {"OneNote answering", "# OneNote answers\n"},
-        {"OneNote busy at every save", "busy UpdatePageContent 100000\n"},
+        {"OneNote answering", false, "# OneNote answers\n", skip, L"Imported 0 items"},
+        {"OneNote busy at every save", false, "busy UpdatePageContent 100000\n", skip, L"Imported 0 items"},
+        {"a file after one that imported, OneNote answering", true, "# OneNote answers\n", skip, L"Imported 1 item"},
+        {"a file after one that imported, OneNote busy at every save", true, "busy UpdatePageContent 100000\n", skip,
+         L"Imported 1 item"},
+        {"a file after one that imported, stopped at its question", true, "# OneNote answers\n", L"  &Stop import",
+         L"Cancelled"},
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.label);
         Scenario("quickfiling 0 " + WideToUtf8(pageId) + " 200\n");
-        WriteWorkspace({.paths = {File(L"broken.pdf")}, .content = true});
+        std::optional<Harness::Program> oneNote;
+        if (row.afterAnImport)
+        {
+            oneNote.emplace(Harness::StartOptions{.program = TestPaths::StandInOneNoteExe(L"inside"),
+                                                  .arguments = L"600000",
+                                                  .profile = &profile_,
+                                                  .environment = {}});
+            ASSERT_NE(nullptr, oneNote->WaitForWindow(L"Framework::CFrame"));
+            WriteWorkspace({.paths = {File(L"a.txt"), File(L"large.txt")}, .originalPath = Config::HyperlinkPath,
+                            .content = true});
+        }
+        else
+            WriteWorkspace({.paths = {File(L"broken.pdf")}, .content = true});
+        const size_t linesBefore = linesOfA();
         const HWND window = Start();
         ASSERT_NE(window, nullptr);
-        const HWND prompt = StartRunUntilAsked(window, L"broken.pdf");
+        const HWND prompt = StartRunUntilAsked(window, row.afterAnImport ? L"large.txt" : L"broken.pdf");
         ASSERT_NE(prompt, nullptr);
         Scenario(row.then);
         const size_t saves = CallCount(L"UpdatePageContent");
-        Press(prompt, L"  S&kip this file");
+        Press(prompt, row.answer);
         ASSERT_TRUE(Harness::WaitUntil([&] { return !IsWindow(prompt); }));
         // The run ends, or asks about the page.
         HWND asked = nullptr;
@@ -1125,8 +1163,10 @@ TEST_F(SheafinImport, APickedPageThatNothingCameIntoIsNotSentAgainWhenItsOnlyFil
         }, 60s)) << WideToUtf8(Status(window));
         EXPECT_EQ(nullptr, asked) << WideToUtf8(asked ? TextOfBox(asked) : L"");
         EXPECT_EQ(saves, CallCount(L"UpdatePageContent")) << "the page was sent again";
-        EXPECT_EQ(L"Imported 0 items", Status(window));
+        EXPECT_EQ(row.result, Status(window));
         EXPECT_EQ(0u, sheafin_->Close());
+        Scenario("# read what the run left\n");
+        EXPECT_EQ(linesBefore + (row.afterAnImport ? 1 : 0), linesOfA());
     }
 }
 
@@ -1631,7 +1671,9 @@ TEST_F(SheafinImport, AnExportedDeckIsClosedBeforeItsPrintoutGoesIntoOneNote)
     const size_t closed = FirstCall(calls, L"PowerPoint.Close");
     ASSERT_LT(closed, calls.size()) << "the deck was never closed";
     EXPECT_EQ(S_OK, calls[closed].result);
-    EXPECT_LT(closed, FirstCall(calls, L"UpdatePageContent")) << "the deck was open while its first page went to OneNote";
+    const size_t firstPageSent = FirstCall(calls, L"UpdatePageContent");
+    ASSERT_LT(firstPageSent, calls.size()) << "no page went to OneNote";
+    EXPECT_LT(closed, firstPageSent) << "the deck was open while its first page went to OneNote";
 }
 
 TEST_F(SheafinImport, AWordDocumentThatBusyWordWouldNotCloseIsClosedAtTheNextExportThoughItsFieldsMarkedItChanged)
@@ -1640,9 +1682,10 @@ TEST_F(SheafinImport, AWordDocumentThatBusyWordWouldNotCloseIsClosedAtTheNextExp
     const fs::path document = files_ / L"report.docx";
     std::ofstream(document, std::ios::binary) << "PK <w:fldSimple w:instr=\" DATE \"/>";
     WriteWorkspace({.paths = {document.wstring()}, .outputFormat = 1, .withTarget = true, .content = true});
-    // Word is busy when the first export closes the document; the second export runs in the same
-    // Sheafin.
-    const HWND window = Start({{L"QUILLORA_OFFICE_CALLLOG", callLog_.wstring()}, {L"QUILLORA_OFFICE_BUSY", L"Close 1"}});
+    // Word is busy when the first export marks the document saved, and for longer than the export
+    // waits when it closes the document; the second export runs in the same Sheafin.
+    const HWND window =
+        Start({{L"QUILLORA_OFFICE_CALLLOG", callLog_.wstring()}, {L"QUILLORA_OFFICE_BUSY", L"Saved 1 Close 3"}});
     ASSERT_NE(window, nullptr);
     for (const char* run : {"first", "second"})
     {
@@ -1657,7 +1700,8 @@ TEST_F(SheafinImport, AWordDocumentThatBusyWordWouldNotCloseIsClosedAtTheNextExp
     for (const StandIn::CallRecord& call : Calls())
         if (call.method == L"Word.Close")
             closes.push_back(call.result);
-    EXPECT_EQ((std::vector<HRESULT>{RPC_E_CALL_REJECTED, S_OK}), closes) << "Word holds the document still";
+    EXPECT_EQ((std::vector<HRESULT>{RPC_E_CALL_REJECTED, RPC_E_CALL_REJECTED, RPC_E_CALL_REJECTED, S_OK}), closes)
+        << "Word holds the document still";
 }
 
 TEST_F(SheafinImport, APrintoutIsRenderedAtTheResolutionChosenInTheOptions)

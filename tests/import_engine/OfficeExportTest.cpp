@@ -6,6 +6,7 @@
 #include "import_engine/LateBoundCall.h"
 #include "import_engine/OfficeExport.h"
 #include "import_engine/PdfDocument.h"
+#include "tests/import_engine/EngineTestSupport.h"
 #include "tests/import_engine/PrintoutTestSupport.h"
 
 #include <shlwapi.h>
@@ -88,6 +89,8 @@ protected:
 
     std::vector<std::wstring> importedPdfs_;
     std::vector<std::wstring> renderedPages_;
+    // Word's busy answers are waited out without waiting.
+    EngineTest::RecordedPauses pauses_;
 };
 
 TEST(PdfFileName, ReplacesEveryOccurrenceOfTheExtension)
@@ -142,6 +145,7 @@ TEST_F(OfficeExportTest, WordDocument_IsExportedReadOnlyToTheTemporaryFolderAndC
                       L"missing)",
                   L"ExportAsFixedFormat(" + Quoted(pdf) +
                       L", 17, FALSE, 1, 0, 0, 0, 0, FALSE, FALSE, 0, TRUE, TRUE, FALSE, missing)",
+                  L"Saved(TRUE)",
                   L"Close(0, missing, missing)",
               }));
     const LateBound::DispatchPtr open(word.Call(L"Documents"));
@@ -170,6 +174,7 @@ TEST_F(OfficeExportTest, PowerPointDeck_IsExportedAPagePerSlideClosedAndPowerPoi
                   L"Open(" + Quoted(path) + L", -1, 0, 0)",
                   L"ExportAsFixedFormat(" + Quoted(pdf) +
                       L", 2, 1, 0, 2, 1, 0, null, 1, \"\", FALSE, TRUE, TRUE, TRUE, FALSE, missing)",
+                  L"Saved(TRUE)",
                   L"Close()",
               }));
 }
@@ -243,11 +248,16 @@ TEST_F(OfficeExportTest, DocumentThatWordDidNotCloseAndTheUserReopenedOrChanged_
         const char* name;
         bool closedByTheUser;
         bool typedIn;
+        // Word cannot tell whether it holds changes (busy, or in the middle of the user's Save As)
+        // while the next export, of the same file, runs.
+        bool stateUnreadable = false;
     };
     const Case cases[] = {
         {"opened again, handed back by Word, and typed in", false, true},
         {"closed, opened again and typed in", true, true},
         {"closed and opened again", true, false},
+        {"opened again, handed back by Word, typed in, and its state unreadable as its file is exported again", false,
+         true, true},
     };
     for (const Case& c : cases)
     {
@@ -276,9 +286,12 @@ TEST_F(OfficeExportTest, DocumentThatWordDidNotCloseAndTheUserReopenedOrChanged_
         ASSERT_TRUE(users);
         EXPECT_EQ(SameObject(users, left), !c.closedByTheUser);
 
-        const std::wstring second = WriteDocument(UniqueName(L".docx"), "PK");
+        if (c.stateUnreadable)
+            word.Fail(L"Saved", RPC_E_CALL_REJECTED);
+        const std::wstring second = c.stateUnreadable ? first : WriteDocument(UniqueName(L".docx"), "PK");
         const TOrError<ImportResult> result = ImportWordDoc(second, RenderingImporter());
         ASSERT_TRUE(result.HoldsValue()) << result.Error().message();
+        word.Fail(L"Saved", S_OK);
         const LateBound::DispatchPtr after = openDocument();
         EXPECT_TRUE(after) << "the user's document was closed";
         if (after)

@@ -352,19 +352,21 @@ TEST_F(Placement, AnEntryThatOneNoteWillNotTakeBackFromTheSavedPageEndsTheRunAnd
     ASSERT_FALSE(config.location.empty());
     // Where OneNote refuses: the removal of the link the entry saved (which then stays), or the
     // reading of the page once the link was removed (the entry's second read: after its save,
-    // and after the removal), or the removal and then the save of the page as the run ends (its
-    // second save), when the user is told both.
+    // and after the removal), or the removal and then any further save of the page: the page,
+    // read again after the removal, holds all that was imported into it, so the run's end sends
+    // nothing and nothing is told not to have reached OneNote.
     const struct
     {
         const char* label;
         std::string scenario;
         bool linkStays;
         std::vector<const wchar_t*> told;
+        std::vector<const wchar_t*> untold;
     } refusals[] = {
-        {"removal", "fail DeletePageContent 0x80004005\n", true, {L"what it added to the page"}},
-        {"reading", "failfrom GetPageContent 2 0x80004005\n", false, {L"could not be read again"}},
+        {"removal", "fail DeletePageContent 0x80004005\n", true, {L"what it added to the page"}, {}},
+        {"reading", "failfrom GetPageContent 2 0x80004005\n", false, {L"could not be read again"}, {}},
         {"removal and last save", "fail DeletePageContent 0x80004005\nfailfrom UpdatePageContent 2 0x80004005\n", true,
-         {L"what it added to the page", L"did not reach OneNote"}},
+         {L"what it added to the page"}, {L"did not reach OneNote"}},
     };
     for (const auto& refusal : refusals)
         for (const ErrorHandling answer : {ErrorHandling::Retry, ErrorHandling::Skip, ErrorHandling::Stop})
@@ -393,6 +395,8 @@ TEST_F(Placement, AnEntryThatOneNoteWillNotTakeBackFromTheSavedPageEndsTheRunAnd
             ASSERT_TRUE(result.HoldsError());
             for (const wchar_t* told : refusal.told)
                 EXPECT_NE(std::wstring::npos, GetErrorText(result.Error()).find(told)) << Utf8(GetErrorText(result.Error()));
+            for (const wchar_t* untold : refusal.untold)
+                EXPECT_EQ(std::wstring::npos, GetErrorText(result.Error()).find(untold)) << Utf8(GetErrorText(result.Error()));
             WriteScenario("# read what the run left\n");
             const std::wstring page = Content(application, FixtureIds::SiteSurvey);
             EXPECT_EQ(1u, CountOf(page, L"alpha text")) << Utf8(page);
