@@ -241,7 +241,9 @@ protected:
         Harness::SaveWindow(options, picture);
         // A path longer than the line is broken after a separator, never inside a folder's name.
         if (said)
+        {
             EXPECT_EQ(PathsBrokenInsideAName(options, said), std::vector<std::string>());
+        }
         PostMessageW(options, WM_CLOSE, 0, 0);
         ASSERT_TRUE(Harness::WaitUntil([&] { return !IsWindow(options); }));
     }
@@ -735,29 +737,45 @@ TEST_F(SheafinUpdate, ACheckForUpdatesThatFailsSaysSoWithTheReasonOnTheUpdatesPa
 
 TEST_F(SheafinUpdate, AnUpdateThatCannotBeInstalledWhereTheProgramIsIsNotDownloadedAndTheOptionsSayWhyAndWhere)
 {
-    // Made by the fixture of the update tests: a folder no one may add a file to, as a user may not
-    // write the folder of a program installed for all users, with this Sheafin in it.
-    const fs::path program = (UpdateTest::BuildFolder() / L"update-service" / L"unwritable" / L"Sheafin.exe").make_preferred();
-    if (const std::string why = UpdateTest::ReadBytes(program.parent_path() / L"not-locked.txt"); !why.empty())
-        GTEST_SKIP() << "the folder could not be locked against writing: " << why;
+    // A copy of this Sheafin that may not be changed (read-only, as an installer may leave it) deep
+    // in folders whose path is longer than a line of the Updates page; and one made by the fixture
+    // of the update tests in a folder no one may add a file to, as a user may not write the folder
+    // of a program installed for all users.
+    const fs::path readOnly = (profile_.Root() / L"Programs-installed-by-the-department" /
+                               L"Quillora-Batch-File-Import-for-everyone" / L"Sheafin.exe")
+                                  .make_preferred();
+    fs::create_directories(readOnly.parent_path());
+    ASSERT_TRUE(CopyFileW(SheafinExe().c_str(), readOnly.c_str(), FALSE));
+    ASSERT_TRUE(SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+    const ScopeExit removable([&] { SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL); });
+    const fs::path unwritable =
+        (UpdateTest::BuildFolder() / L"update-service" / L"unwritable" / L"Sheafin.exe").make_preferred();
     service_.Set("getVersion.body", "1.4.0");
     service_.SetFile("getFile.file", UpdateTest::TestProgram());
-    WriteWorkspace({L"notes.txt"}, true);
-    const HWND window = Start(L"", program);
-    ASSERT_NE(window, nullptr);
-    const std::wstring why = L"The update cannot be installed in " + program.parent_path().wstring() + L": ";
-    // The weekly check stays silent: only the log says why and where.
-    // The decision's log line is the check's last step: nothing is downloaded or closed after it.
-    EXPECT_TRUE(Harness::WaitUntil([&] { return Logged(L"ERROR: Update found, but not installed: " + why); }, 20s));
-    EXPECT_TRUE(sheafin_->IsRunning()) << "the program closed for an update that cannot land";
-    EXPECT_TRUE(IsWindowVisible(window));
-    EXPECT_FALSE(DownloadAsked()) << "the update was downloaded";
-    EXPECT_EQ(nullptr, WaitForWindow(L"Quillora Download", 0s));
+    for (const fs::path& program : {readOnly, unwritable})
+    {
+        SCOPED_TRACE(program.string());
+        if (const std::string why = UpdateTest::ReadBytes(program.parent_path() / L"not-locked.txt"); !why.empty())
+            GTEST_SKIP() << "the folder could not be locked against writing: " << why;
+        WriteWorkspace({L"notes.txt"}, true);
+        const HWND window = Start(L"", program);
+        ASSERT_NE(window, nullptr);
+        const std::wstring why = L"The update cannot be installed in " + program.parent_path().wstring() + L": ";
+        // The weekly check stays silent: only the log says why and where.
+        // The decision's log line is the check's last step: nothing is downloaded or closed after it.
+        EXPECT_TRUE(
+            Harness::WaitUntil([&] { return Logged(L"ERROR: Update found, but not installed: " + why); }, 20s));
+        EXPECT_TRUE(sheafin_->IsRunning()) << "the program closed for an update that cannot land";
+        EXPECT_TRUE(IsWindowVisible(window));
+        EXPECT_FALSE(DownloadAsked()) << "the update was downloaded";
+        EXPECT_EQ(nullptr, WaitForWindow(L"Quillora Download", 0s));
 
-    // A check the user asks for says why and where, and offers no install.
-    ExpectTheAskedCheckToSayWhyWithoutInstall(window, why, L"cannot-install");
-    EXPECT_FALSE(DownloadAsked());
-    EXPECT_EQ(std::optional<DWORD>(0), sheafin_->Close());
+        // A check the user asks for says why and where, and offers no install.
+        ExpectTheAskedCheckToSayWhyWithoutInstall(window, why,
+                                                  program == readOnly ? L"cannot-install-read-only" : L"cannot-install");
+        EXPECT_FALSE(DownloadAsked());
+        EXPECT_EQ(std::optional<DWORD>(0), sheafin_->Close());
+    }
 }
 
 TEST_F(SheafinUpdate, ADownloadsFolderThatCannotBeFoundStopsNoStart)

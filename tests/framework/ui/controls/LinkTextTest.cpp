@@ -81,6 +81,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"APathBreaksAfterItsLastSeparatorThatFits", L"In C:\\Users\\update-service\\unwritable: denied",
              std::wstring(L"C:\\Users\\update-service\\u"),
              {L"In", L"C:\\Users\\update-service\\", L"unwritable: denied"}},
-        Case{"AnAddressBreaksAfterItsLastSlashThatFits", L"https://example.com/news/1.4.0",
-             std::wstring(L"https://example.com/news/1"), {L"https://example.com/news/", L"1.4.0"}}),
+        Case{"AnAddressBreaksAfterItsLastSlashThatFits", L"https://example.com/news/whats-new",
+             std::wstring(L"https://example.com/news/wh"), {L"https://example.com/news/", L"whats-new"}}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
