@@ -91,6 +91,10 @@ std::vector<std::string> PathsBrokenInsideAName(HWND dialog, HWND label)
             ++at;
     }
     std::vector<std::string> broken;
+    // Lines that hold less than the whole text were not read as drawn, and tell nothing.
+    if (at < text.size())
+        broken.push_back("the picture's lines hold " + std::to_string(at) + " of the " + std::to_string(text.size()) +
+                         " characters of \"" + WideToUtf8(text) + "\"");
     for (size_t line = 0; line + 1 < lines.size(); ++line)
     {
         const std::wstring& shown = lines[line];
