@@ -36,9 +36,9 @@ FileList::FileList(HWND parent, std::vector<Config::Entry>& entries)
 {
     const HWND list = listView_->GetHwnd();
     const int spacing = Scaled(80); // 60 pt
-    SendMessageW(list, LVM_SETVIEW, LV_VIEW_ICON, 0);
+    listView_->SetView(LV_VIEW_ICON);
     SendMessageW(list, LVM_SETICONSPACING, 0, MAKELPARAM(spacing, spacing));
-    SendMessageW(list, LVM_SETVIEW, LV_VIEW_DETAILS, 0);
+    listView_->SetView(LV_VIEW_DETAILS);
     while (SendMessageW(list, LVM_DELETECOLUMN, 0, 0))
     {
     }
@@ -86,10 +86,9 @@ void FileList::AddFiles(const std::vector<std::wstring>& paths)
 {
     if (paths.empty())
         return;
-    const HWND list = listView_->GetHwnd();
     if (entries_.empty() && !tiles)
     {
-        SendMessageW(list, LVM_SETVIEW, LV_VIEW_DETAILS, 0);
+        listView_->SetView(LV_VIEW_DETAILS);
         AutoSizeColumns();
     }
     const unsigned first = static_cast<unsigned>(entries_.size());

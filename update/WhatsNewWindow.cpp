@@ -7,6 +7,7 @@
 #include "framework/text/Text.h"
 #include "framework/ui/Containers.h"
 #include "framework/ui/Dpi.h"
+#include "framework/ui/Fonts.h"
 #include "framework/ui/Theme.h"
 #include "framework/ui/controls/DarkParts.h"
 #include "framework/ui/controls/Image.h"
@@ -121,6 +122,14 @@ LRESULT WhatsNewWindow::OnCommand(int id, HWND control, int code, bool& handled)
     return 0;
 }
 
+LRESULT WhatsNewWindow::OnNotify(NMHDR* header)
+{
+    // A link the keyboard reaches may lie where the content is scrolled away.
+    if (header && header->code == NM_SETFOCUS && header->hwndFrom)
+        ScrollIntoView(header->hwndFrom);
+    return AutoLayoutWindow::OnNotify(header);
+}
+
 LRESULT WhatsNewWindow::OnSize(int width, int height, bool& handled)
 {
     const LRESULT result = AutoLayoutWindow::OnSize(width, height, handled);
@@ -195,11 +204,29 @@ void WhatsNewWindow::ScrollTo(int top)
     scrollTop_ = top;
     info.fMask = SIF_POS;
     info.nPos = top;
-    SetScrollInfo(hwnd_, SB_VERT, &info, TRUE);
+    // The system would draw the moved bar in its light colours: the dark theme paints it itself.
+    const bool dark = IsDarkMode();
+    SetScrollInfo(hwnd_, SB_VERT, &info, !dark);
+    if (dark)
+        UI::PaintDarkScrollBar(hwnd_);
     // The content moves up by the scrolled height; every control is drawn again where it now is.
     root_->margin.top = -top;
     LayoutToClient(GetWindow(GetWindow(hwnd_, GW_CHILD), GW_HWNDLAST));
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void WhatsNewWindow::ScrollIntoView(HWND control)
+{
+    RECT shown{};
+    RECT client{};
+    GetWindowRect(control, &shown);
+    MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&shown), 2);
+    GetClientRect(hwnd_, &client);
+    // Its top comes first where it is taller than the window.
+    if (shown.top < client.top)
+        ScrollTo(scrollTop_ + shown.top - client.top);
+    else if (shown.bottom > client.bottom)
+        ScrollTo(scrollTop_ + std::min(shown.bottom - client.bottom, shown.top - client.top));
 }
 
 int WhatsNewWindow::LineHeight() const
@@ -207,7 +234,8 @@ int WhatsNewWindow::LineHeight() const
     const Owners::WindowDC dc(hwnd_);
     if (!dc)
         return 1;
-    const Owners::SelectedObject font(dc.get(), reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+    // The font the change lists are drawn in: the window itself has none.
+    const Owners::SelectedObject font(dc.get(), GetUiFontTable().Handle(UI::FontNormal));
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc.get(), &metrics);
     return std::max(static_cast<int>(metrics.tmHeight), 1);

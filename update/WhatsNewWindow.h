@@ -20,10 +20,11 @@ public:
 
     // Shows the window at the bottom right of its owner, unless there is nothing to show. What does
     // not fit (the window is kept inside its monitor's work area) scrolls by the wheel, the arrow and
-    // page keys, Home and End, and a scroll bar.
+    // page keys, Home and End, and a scroll bar; a link that takes the focus is scrolled into view.
     void Show(bool modal);
 
     LRESULT OnCommand(int id, HWND control, int code, bool& handled) override;
+    LRESULT OnNotify(NMHDR* header) override;
     LRESULT OnSize(int width, int height, bool& handled) override;
     LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -36,6 +37,8 @@ private:
     void ScrollTo(int top);
     // The scroll bar for the content at the client's height; it shows only while the content is taller.
     void UpdateScrollBar(int clientHeight);
+    // Scrolls as little as brings the child window into view.
+    void ScrollIntoView(HWND control);
     int LineHeight() const;
 
     bool hasContent_ = false;

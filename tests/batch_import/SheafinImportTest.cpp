@@ -641,15 +641,15 @@ TEST_F(SheafinImport, ATargetPickedDuringARunLeavesTheRunAndItsDisabledControlsA
 }
 
 // What the window shows after each step, as a person sees it, is what it draws when it is painted
-// whole: the controls a picked target moves down, and the list after each change of its view.
+// whole: the empty list's icons giving way to the first files, the controls a picked target moves
+// down, and the list after each change of its view.
 TEST_F(SheafinImport, AfterEachStepFromTheStartThroughAPickedTargetAndBothViewsTheWindowShowsWhatARepaintDraws)
 {
     for (const bool dark : {false, true})
     {
         const std::wstring theme = dark ? L"dark" : L"light";
         Scenario("quickfiling 0 " + WideToUtf8(sectionId_) + " 200\n");
-        WriteWorkspace({.paths = {File(L"notes.txt"), File(L"todo.txt"), File(L"more.txt")}, .outputFormat = 1,
-                        .theme = theme});
+        WriteWorkspace({.paths = {}, .outputFormat = 1, .theme = theme});
         const HWND window = Start();
         ASSERT_NE(window, nullptr);
         const HWND list = Harness::Children(window, L"SysListView32").front();
@@ -660,22 +660,39 @@ TEST_F(SheafinImport, AfterEachStepFromTheStartThroughAPickedTargetAndBothViewsT
                     return true;
             return false;
         };
+        const auto command = [window](int id) { return [window, id] { Harness::PostCommand(window, id); }; };
+        // Dropped on the list below the placeholder's buttons, as a person drags files from a folder.
+        const auto dropFiles = [&] {
+            const HRESULT ole = OleInitialize(nullptr);
+            ASSERT_TRUE(Harness::BringToFront(window));
+            RECT bounds{};
+            GetWindowRect(list, &bounds);
+            ASSERT_TRUE(Harness::PointerRestsAt({(bounds.left + bounds.right) / 2, bounds.bottom - 20},
+                                                [&](HWND under) { return under == list; }))
+                << "the pointer is not over the list";
+            DWORD effect = DROPEFFECT_NONE;
+            EXPECT_EQ(DRAGDROP_S_DROP, DropFilesAtCursor({File(L"notes.txt"), File(L"todo.txt"), File(L"more.txt")},
+                                                         DROPEFFECT_COPY | DROPEFFECT_LINK, &effect));
+            if (SUCCEEDED(ole))
+                OleUninitialize();
+        };
         const struct
         {
             const wchar_t* name;
-            int command;
+            std::function<void()> act;
             std::function<bool()> done;
         } steps[] = {
-            {L"start", 0, [] { return true; }},
-            {L"target-picked", 40021, targetShown},
-            {L"icons", 40035, [&] { return view() == LV_VIEW_ICON; }},
-            {L"list", 40034, [&] { return view() == LV_VIEW_DETAILS; }},
+            {L"start", [] {}, [&] { return view() == LV_VIEW_ICON; }},
+            {L"first-files-added", dropFiles,
+             [&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 3 && view() == LV_VIEW_DETAILS; }},
+            {L"target-picked", command(40021), targetShown},
+            {L"icons", command(40035), [&] { return view() == LV_VIEW_ICON; }},
+            {L"list", command(40034), [&] { return view() == LV_VIEW_DETAILS; }},
         };
         for (const auto& step : steps)
         {
             SCOPED_TRACE(WideToUtf8(theme + L" " + step.name));
-            if (step.command)
-                Harness::PostCommand(window, step.command);
+            step.act();
             ASSERT_TRUE(Harness::WaitUntil(step.done, 20s));
             ASSERT_TRUE(Harness::HandledWhatWasPosted(window));
             EXPECT_EQ("", Screenshot::DifferenceFromRepaint(window, theme + L"-" + step.name));

@@ -8,8 +8,10 @@
 #include "framework/ScopeExit.h"
 #include "framework/files/Files.h"
 #include "framework/text/Text.h"
+#include "framework/ui/Fonts.h"
 #include "tests/batch_import/DemoSectionTest.h"
 #include "tests/batch_import/SheafinLoopback.h"
+#include "tests/batch_import/WindowLooks.h"
 #include "tests/support/ProgramHarness.h"
 #include "tests/support/TextChecks.h"
 #include "tests/update/ServiceScenario.h"
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -33,6 +36,76 @@ namespace
 using SheafinLoopback::DaysAgo;
 using SheafinLoopback::SheafinExe;
 using SheafinLoopback::Title;
+
+bool IsPathSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// One line for each line of a label of another process that ends inside a word of a path, other
+// than after one of its separators. Each line's text is read off the picture: where its ink ends
+// tells how much of the text it holds, measured in the label's font, the program's normal UI font.
+std::vector<std::string> PathsBrokenInsideAName(HWND dialog, HWND label)
+{
+    if (GetUiFontTable().fonts.empty())
+        InitUiResources();
+    const Owners::WindowDC screen(nullptr);
+    const Owners::MemoryDC dc(CreateCompatibleDC(screen.get()));
+    const Owners::SelectedObject font(dc.get(), GetUiFontTable().Handle(UI::FontNormal));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc.get(), &metrics);
+    const auto width = [&](const std::wstring& text) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    const std::wstring text = Harness::TextOf(label);
+    const TextChecks::Shown picture(dialog);
+    const RECT area = Harness::ChildRect(label);
+    const COLORREF background = TextChecks::CommonColour(picture, area);
+    const auto isInk = [&](int x, int y) {
+        const COLORREF colour = picture.At(x, y);
+        return std::max({std::abs(GetRValue(colour) - GetRValue(background)),
+                         std::abs(GetGValue(colour) - GetGValue(background)),
+                         std::abs(GetBValue(colour) - GetBValue(background))}) >= 16;
+    };
+    std::vector<std::wstring> lines;
+    std::vector<size_t> lineEnds;
+    size_t at = 0;
+    for (int top = area.top; top + metrics.tmHeight <= area.bottom && at < text.size(); top += metrics.tmHeight)
+    {
+        int inkEnd = 0;
+        for (int y = top; y < top + metrics.tmHeight; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                if (isInk(x, y))
+                    inkEnd = std::max(inkEnd, x - static_cast<int>(area.left) + 1);
+        if (inkEnd == 0)
+            continue;
+        // The end whose measure the ink's end matches best.
+        size_t end = at + 1;
+        for (size_t candidate = at + 1; candidate <= text.size(); ++candidate)
+            if (std::abs(width(text.substr(at, candidate - at)) - inkEnd) <
+                std::abs(width(text.substr(at, end - at)) - inkEnd))
+                end = candidate;
+        lines.push_back(text.substr(at, end - at));
+        lineEnds.push_back(end);
+        at = end;
+        while (at < text.size() && (text[at] == L' ' || text[at] == L'\n'))
+            ++at;
+    }
+    std::vector<std::string> broken;
+    // Lines that hold less than the whole text were not read as drawn, and tell nothing.
+    if (at < text.size())
+        broken.push_back("the picture's lines hold " + std::to_string(at) + " of the " + std::to_string(text.size()) +
+                         " characters of \"" + WideToUtf8(text) + "\"");
+    for (size_t line = 0; line + 1 < lines.size(); ++line)
+    {
+        const std::wstring& shown = lines[line];
+        const size_t ends = lineEnds[line];
+        const bool insideAWord = ends < text.size() && text[ends] != L' ' && text[ends] != L'\n';
+        const bool inAPath = std::any_of(shown.begin(), shown.end(), IsPathSeparator);
+        if (insideAWord && inAPath && !IsPathSeparator(shown.back()))
+            broken.push_back("\"" + WideToUtf8(shown) + "\" / \"" + WideToUtf8(lines[line + 1]) + "\"");
+    }
+    return broken;
+}
 
 class SheafinUpdate : public DemoSectionTest
 {
@@ -165,10 +238,16 @@ protected:
     {
         const HWND options = CheckForUpdatesInTheOptions(window);
         ASSERT_NE(options, nullptr);
-        EXPECT_NE(nullptr, ShownBeginning(options, L"Static", why, 20s));
+        const HWND said = ShownBeginning(options, L"Static", why, 20s);
+        EXPECT_NE(nullptr, said);
         const HWND install = Harness::Child(options, L"Button", L"Install Latest Version");
         EXPECT_FALSE(install && IsWindowVisible(install));
         Harness::SaveWindow(options, picture);
+        // A path longer than the line is broken after a separator, never inside a folder's name.
+        if (said)
+        {
+            EXPECT_EQ(PathsBrokenInsideAName(options, said), std::vector<std::string>());
+        }
         PostMessageW(options, WM_CLOSE, 0, 0);
         ASSERT_TRUE(Harness::WaitUntil([&] { return !IsWindow(options); }));
     }
@@ -335,12 +414,14 @@ TEST_F(SheafinUpdate, WhatsNewOfAVersionWithALinkAndAPictureIsAsTallAsWhatItShow
 }
 
 // A hundred changes, beside a main window that stands low on the screen: the window stays inside the
-// work area, and its last line comes into view by the wheel, the keys and the scroll bar. The dark
-// theme paints the bar again over the system's; its scrolling is the light theme's.
+// work area, and its last line comes into view by the wheel, the keys and the scroll bar; a notch of
+// the wheel moves it by as many of its lines as the system says. The dark theme paints the bar again
+// over the system's; its scrolling is the light theme's. The "Learn More" link that Tab reaches
+// comes into view.
 TEST_F(SheafinUpdate, WhatsNewOfAHundredChangesStaysInTheWorkAreaAndScrollsToItsLastLine)
 {
     service_.Set("getProductInfo.body",
-                 ProductInfo({{"1.5.0", 50, false}, {"1.4.0", 50, false}, {"1.3.0", 2, false}}));
+                 ProductInfo({{"1.5.0", 50, false}, {"1.4.0", 50, true}, {"1.3.0", 2, false}}));
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor));
@@ -370,9 +451,57 @@ TEST_F(SheafinUpdate, WhatsNewOfAHundredChangesStaysInTheWorkAreaAndScrollsToIts
     const auto atTheTop = [&] { return !lastLineShown() && Harness::ChildRect(last).top > 0; };
     EXPECT_FALSE(lastLineShown()) << "the list is short enough to show whole";
 
+    // The lines as drawn: the first version's fifty changes are a label as tall as fifty of them.
+    HWND firstChanges = nullptr;
+    for (const HWND label : Harness::Children(whatsNew, L"Static"))
+        if (Harness::TextOf(label).ends_with(L"Change 50 of 1.5.0"))
+            firstChanges = label;
+    ASSERT_NE(firstChanges, nullptr);
+    const double drawnLine = (Harness::ChildRect(firstChanges).bottom - Harness::ChildRect(firstChanges).top) / 50.0;
+    UINT wheelLines = 3;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &wheelLines, 0);
+    if (wheelLines != WHEEL_PAGESCROLL)
+    {
+        const LONG before = Harness::ChildRect(last).top;
+        PostMessageW(whatsNew, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+        ASSERT_TRUE(Harness::WaitUntil([&] { return Harness::ChildRect(last).top != before; }));
+        const double movedLine = static_cast<double>(before - Harness::ChildRect(last).top) / wheelLines;
+        EXPECT_NEAR(drawnLine, movedLine, 1.0) << "a notch of " << wheelLines << " lines moved " << movedLine
+                                               << " pixels a line, the lines drawn are " << drawnLine;
+    }
+
     for (int notch = 0; notch < 100; ++notch)
         PostMessageW(whatsNew, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
     EXPECT_TRUE(Harness::WaitUntil(lastLineShown)) << "the wheel does not reach the last line";
+    // The bar moved by the wheel is shown in the dark theme's colours, without anything painted again.
+    RECT bar{};
+    {
+        RECT frame{};
+        GetWindowRect(whatsNew, &frame);
+        POINT corner{Harness::ClientSize(whatsNew).cx, 0};
+        ClientToScreen(whatsNew, &corner);
+        bar = {corner.x - frame.left, corner.y - frame.top, corner.x - frame.left + GetSystemMetrics(SM_CXVSCROLL),
+               corner.y - frame.top + Harness::ClientSize(whatsNew).cy};
+    }
+    // Its track and its thumb, in the theme's face and shadow colours, cover most of it.
+    const COLORREF darkFace = WindowLooks::ThemeColour(true, COLOR_BTNFACE);
+    const COLORREF darkThumb = WindowLooks::ThemeColour(true, COLOR_BTNSHADOW);
+    std::map<COLORREF, int> barColours;
+    const auto barIsDark = [&] {
+        const Screenshot::Capture shown = Screenshot::ReadDisplay(whatsNew);
+        barColours.clear();
+        for (int y = bar.top; y < bar.bottom; ++y)
+            for (int x = bar.left; x < bar.right; ++x)
+                ++barColours[shown.At(x, y)];
+        return 2 * (barColours[darkFace] + barColours[darkThumb]) > (bar.right - bar.left) * (bar.bottom - bar.top);
+    };
+    EXPECT_TRUE(Harness::WaitUntil(barIsDark, 3s)) << [&] {
+        std::string colours = "the bar after the wheel shows";
+        for (const auto& [colour, count] : barColours)
+            if (count * 20 > (bar.right - bar.left) * (bar.bottom - bar.top))
+                colours += " " + TextChecks::Hex(colour) + " x" + std::to_string(count);
+        return colours + "; the dark theme's are " + TextChecks::Hex(darkFace) + " and " + TextChecks::Hex(darkThumb);
+    }();
     Harness::PressKey(whatsNew, VK_HOME);
     EXPECT_TRUE(Harness::WaitUntil(atTheTop)) << "Home does not go back to the top";
     Harness::PressKey(whatsNew, VK_END);
@@ -411,6 +540,28 @@ TEST_F(SheafinUpdate, WhatsNewOfAHundredChangesStaysInTheWorkAreaAndScrollsToIts
     EXPECT_GT(shown.Colours(lastLine).size(), 1u) << "the last line is not drawn";
     Harness::SaveWindow(whatsNew, L"whats-new-scrolled");
     EXPECT_TRUE(InsideTheWorkArea(whatsNew));
+
+    // From the top, Tab takes the focus to the link below the view, which comes into view with it.
+    const std::vector<HWND> links = Harness::Children(whatsNew, L"SysLink");
+    ASSERT_EQ(links.size(), 1u);
+    const HWND link = links.front();
+    Harness::PressKey(whatsNew, VK_HOME);
+    ASSERT_TRUE(Harness::WaitUntil(atTheTop));
+    ASSERT_GT(Harness::ChildRect(link).top, Harness::ClientSize(whatsNew).cy) << "the link shows at the top";
+    Harness::PressKey(whatsNew, VK_TAB);
+    const auto focused = [&] {
+        GUITHREADINFO thread{};
+        thread.cbSize = sizeof thread;
+        return GetGUIThreadInfo(GetWindowThreadProcessId(whatsNew, nullptr), &thread) && thread.hwndFocus == link;
+    };
+    EXPECT_TRUE(Harness::WaitUntil(focused)) << "Tab does not reach the link";
+    const auto linkShown = [&] {
+        const RECT shownLink = Harness::ChildRect(link);
+        return shownLink.top >= 0 && shownLink.bottom <= Harness::ClientSize(whatsNew).cy;
+    };
+    EXPECT_TRUE(Harness::WaitUntil(linkShown, 5s))
+        << "the focused link lies at " << Harness::ChildRect(link).top << " to " << Harness::ChildRect(link).bottom
+        << " of a client " << Harness::ClientSize(whatsNew).cy << " high";
     PostMessageW(whatsNew, WM_CLOSE, 0, 0);
     EXPECT_TRUE(Harness::WaitUntil([&] { return !IsWindow(whatsNew); }));
     EXPECT_EQ(std::optional<DWORD>(0), sheafin_->Close());
@@ -590,29 +741,45 @@ TEST_F(SheafinUpdate, ACheckForUpdatesThatFailsSaysSoWithTheReasonOnTheUpdatesPa
 
 TEST_F(SheafinUpdate, AnUpdateThatCannotBeInstalledWhereTheProgramIsIsNotDownloadedAndTheOptionsSayWhyAndWhere)
 {
-    // Made by the fixture of the update tests: a folder no one may add a file to, as a user may not
-    // write the folder of a program installed for all users, with this Sheafin in it.
-    const fs::path program = (UpdateTest::BuildFolder() / L"update-service" / L"unwritable" / L"Sheafin.exe").make_preferred();
-    if (const std::string why = UpdateTest::ReadBytes(program.parent_path() / L"not-locked.txt"); !why.empty())
-        GTEST_SKIP() << "the folder could not be locked against writing: " << why;
+    // A copy of this Sheafin that may not be changed (read-only, as an installer may leave it) deep
+    // in folders whose path is longer than a line of the Updates page; and one made by the fixture
+    // of the update tests in a folder no one may add a file to, as a user may not write the folder
+    // of a program installed for all users.
+    const fs::path readOnly = (profile_.Root() / L"Programs-installed-by-the-department" /
+                               L"Quillora-Batch-File-Import-for-everyone" / L"Sheafin.exe")
+                                  .make_preferred();
+    fs::create_directories(readOnly.parent_path());
+    ASSERT_TRUE(CopyFileW(SheafinExe().c_str(), readOnly.c_str(), FALSE));
+    ASSERT_TRUE(SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+    const ScopeExit removable([&] { SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL); });
+    const fs::path unwritable =
+        (UpdateTest::BuildFolder() / L"update-service" / L"unwritable" / L"Sheafin.exe").make_preferred();
     service_.Set("getVersion.body", "1.4.0");
     service_.SetFile("getFile.file", UpdateTest::TestProgram());
-    WriteWorkspace({L"notes.txt"}, true);
-    const HWND window = Start(L"", program);
-    ASSERT_NE(window, nullptr);
-    const std::wstring why = L"The update cannot be installed in " + program.parent_path().wstring() + L": ";
-    // The weekly check stays silent: only the log says why and where.
-    // The decision's log line is the check's last step: nothing is downloaded or closed after it.
-    EXPECT_TRUE(Harness::WaitUntil([&] { return Logged(L"ERROR: Update found, but not installed: " + why); }, 20s));
-    EXPECT_TRUE(sheafin_->IsRunning()) << "the program closed for an update that cannot land";
-    EXPECT_TRUE(IsWindowVisible(window));
-    EXPECT_FALSE(DownloadAsked()) << "the update was downloaded";
-    EXPECT_EQ(nullptr, WaitForWindow(L"Quillora Download", 0s));
+    for (const fs::path& program : {readOnly, unwritable})
+    {
+        SCOPED_TRACE(program.string());
+        if (const std::string why = UpdateTest::ReadBytes(program.parent_path() / L"not-locked.txt"); !why.empty())
+            GTEST_SKIP() << "the folder could not be locked against writing: " << why;
+        WriteWorkspace({L"notes.txt"}, true);
+        const HWND window = Start(L"", program);
+        ASSERT_NE(window, nullptr);
+        const std::wstring why = L"The update cannot be installed in " + program.parent_path().wstring() + L": ";
+        // The weekly check stays silent: only the log says why and where.
+        // The decision's log line is the check's last step: nothing is downloaded or closed after it.
+        EXPECT_TRUE(
+            Harness::WaitUntil([&] { return Logged(L"ERROR: Update found, but not installed: " + why); }, 20s));
+        EXPECT_TRUE(sheafin_->IsRunning()) << "the program closed for an update that cannot land";
+        EXPECT_TRUE(IsWindowVisible(window));
+        EXPECT_FALSE(DownloadAsked()) << "the update was downloaded";
+        EXPECT_EQ(nullptr, WaitForWindow(L"Quillora Download", 0s));
 
-    // A check the user asks for says why and where, and offers no install.
-    ExpectTheAskedCheckToSayWhyWithoutInstall(window, why, L"cannot-install");
-    EXPECT_FALSE(DownloadAsked());
-    EXPECT_EQ(std::optional<DWORD>(0), sheafin_->Close());
+        // A check the user asks for says why and where, and offers no install.
+        ExpectTheAskedCheckToSayWhyWithoutInstall(window, why,
+                                                  program == readOnly ? L"cannot-install-read-only" : L"cannot-install");
+        EXPECT_FALSE(DownloadAsked());
+        EXPECT_EQ(std::optional<DWORD>(0), sheafin_->Close());
+    }
 }
 
 TEST_F(SheafinUpdate, ADownloadsFolderThatCannotBeFoundStopsNoStart)

@@ -249,6 +249,14 @@ LRESULT Label::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         // The control repaints the places of its own layout: the focus rectangle is drawn at ours.
         const LRESULT result = WindowsControl::WndProc(message, wParam, lParam);
         InvalidateRect(hwnd, nullptr, FALSE);
+        // The parent learns of the focus as from the other controls that take it: a window that
+        // scrolls brings the focused link into view.
+        if (message == WM_SETFOCUS)
+        {
+            NMHDR notification{hwnd, static_cast<UINT_PTR>(GetWindowLongPtrW(hwnd, GWLP_ID)),
+                               static_cast<UINT>(NM_SETFOCUS)};
+            SendMessageW(GetParent(hwnd), WM_NOTIFY, notification.idFrom, reinterpret_cast<LPARAM>(&notification));
+        }
         return result;
     }
     default:

@@ -28,7 +28,8 @@ public:
     ~Label() override;
 
     // A static label that may hold a word wider than itself (a name, a path) draws its text itself,
-    // laid out as a link label's: such a word breaks between characters where the label ends.
+    // laid out as a link label's: such a word breaks after a path separator, or between characters
+    // where it has none.
     // The static control would run it past its edge and cut it off there, and Wine draws each of
     // its lines a little wider than it measures them, which cuts the last letter of a line that
     // ends at the edge.

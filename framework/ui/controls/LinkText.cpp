@@ -19,6 +19,8 @@ bool StartsWithTag(const std::wstring& text, size_t at, const wchar_t* tag)
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
+bool IsPathSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
 bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
@@ -200,7 +202,17 @@ LinkLines LayOutLinkText(HDC dc, const std::vector<LinkRun>& runs, int width)
                 while (shown > start && IsBlank(text[shown - 1]))
                     --shown;
                 if (shown == start)
+                {
+                    // A path breaks after a separator, so that no part of a folder's name reads as
+                    // a folder of its own; a name wider than the line breaks between characters.
                     end = next = fit;
+                    for (size_t at = fit; at > start + 1; --at)
+                        if (IsPathSeparator(text[at - 1]) && IsUnitBoundary(text, at))
+                        {
+                            end = next = at;
+                            break;
+                        }
+                }
                 else
                 {
                     next = end;
