@@ -622,6 +622,28 @@ unsigned long Window::ShowAtLocation(const std::wstring& title, int width, int h
     return Show(title, SW_SHOW, modal, focus, accelerators);
 }
 
+RECT Window::GetWorkArea() const
+{
+    RECT bounds = ToRECT(UI::GetWindowRectangle(owner_ ? owner_ : GetDesktopWindow()));
+    if (hwnd_ && IsWindowVisible(hwnd_))
+        GetWindowRect(hwnd_, &bounds);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromRect(&bounds, MONITOR_DEFAULTTONEAREST), &monitor))
+        return monitor.rcWork;
+    return ToRECT(UI::GetWindowRectangle(GetDesktopWindow()));
+}
+
+int Window::GetWorkAreaClientHeight() const
+{
+    const RECT work = GetWorkArea();
+    RECT frame{};
+    if (hwnd_)
+        AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)), GetMenu(hwnd_) != nullptr,
+                           static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE)));
+    return (work.bottom - work.top) - (frame.bottom - frame.top);
+}
+
 void Window::RemoveFinishedTasks()
 {
     std::erase_if(backgroundTasks_, [](const std::future<void>& task) {
@@ -666,9 +688,7 @@ SIZE AutoLayoutWindow::RunLayoutPass(int width, int height, HWND insertAfter)
     if (!root_)
         return {width, height};
     const int m = margin_;
-    RECT desktop{};
-    GetWindowRect(GetDesktopWindow(), &desktop);
-    const int maxHeight = (desktop.bottom - desktop.top) - static_cast<int>(std::trunc(GetDpiScaleX() * 60 + 0.5f));
+    const int maxHeight = GetWorkAreaClientHeight();
     const int availableWidth = width - 2 * m;
     const int availableHeight = (height >= 1 ? height : maxHeight) - 2 * m;
 
@@ -692,6 +712,18 @@ SIZE AutoLayoutWindow::LayoutWithMargin(int width, int height, int margin, HWND 
     const SIZE size = RunLayoutPass(width, height, insertAfter);
     if (hwnd_)
         InvalidateRect(hwnd_, nullptr, FALSE);
+    return size;
+}
+
+SIZE AutoLayoutWindow::LayoutToFit(int width, int margin, UI::IControl& growing, HWND insertAfter)
+{
+    growing.height = 0;
+    SIZE size = LayoutWithMargin(width, 0, margin, insertAfter);
+    if (const int missing = root_ ? root_->GetDesiredSize().height + 2 * margin - size.cy : 0; missing > 0)
+    {
+        growing.height = std::max(growing.GetDesiredSize().height - missing, UI::ControlHeight());
+        size = LayoutWithMargin(width, 0, margin, insertAfter);
+    }
     return size;
 }
 

@@ -82,6 +82,11 @@ public:
 
     HWND GetHwnd() const { return hwnd_; }
     HWND GetOwner() const { return owner_; }
+    // The work area of the monitor the window shows on: its own while it shows, else the one
+    // ShowAtLocation places it on, its owner's (the desktop's for a window without one).
+    RECT GetWorkArea() const;
+    // The tallest client area whose window, frame included, fits in that work area.
+    int GetWorkAreaClientHeight() const;
     unsigned long GetResult() const { return result_; }
     int GetBackground() const { return background_; }
 
@@ -175,8 +180,12 @@ public:
     void SetRootControl(std::shared_ptr<UI::IControl> root);
     const std::shared_ptr<UI::IControl>& GetRootControl() const { return root_; }
     // Lays the tree out for a client of width x height (height 0: as tall as the content, at most
-    // the desktop's height less a margin) and returns the size the window needs.
+    // as tall as the work area it shows on lets it be) and returns the size the window needs.
     SIZE LayoutWithMargin(int width, int height, int margin, HWND insertAfter);
+    // LayoutWithMargin for a window as tall as its content; where the work area has less room,
+    // the part that grows with the content (a scroll pane of the tree) gives up what is missing,
+    // so that the parts after it stay inside the window.
+    SIZE LayoutToFit(int width, int margin, UI::IControl& growing, HWND insertAfter);
     SIZE Layout(int width, int height, HWND insertAfter);
     SIZE LayoutToClient(HWND insertAfter);
 
