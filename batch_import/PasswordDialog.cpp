@@ -63,7 +63,7 @@ PasswordDialog::PasswordDialog(HWND owner, const std::wstring& path, PasswordAns
     SIZE size = LayoutWithMargin(width, 0, UI::LargeMargin(), nullptr);
     // The OK button sits at the right edge of the measured width.
     ok_->margin.left = size.cx - UI::PointsToPixels(75.0f, dpi);
-    size = LayoutToFit(width, UI::LargeMargin(), *labelPane_, nullptr);
+    size = LayoutToFit(width, UI::LargeMargin(), labelPane_, nullptr);
     ShowAtLocation(L"Password Required", size.cx, size.cy, true, focus, nullptr, Center);
 }
 

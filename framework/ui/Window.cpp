@@ -6,6 +6,7 @@
 #include "framework/ui/Dpi.h"
 #include "framework/ui/Fonts.h"
 #include "framework/ui/Theme.h"
+#include "framework/ui/controls/ScrollPane.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -654,6 +655,7 @@ void Window::RemoveFinishedTasks()
 AutoLayoutWindow::~AutoLayoutWindow()
 {
     // The controls go first, while their parent window still exists.
+    growing_.reset();
     root_.reset();
 }
 
@@ -715,16 +717,28 @@ SIZE AutoLayoutWindow::LayoutWithMargin(int width, int height, int margin, HWND 
     return size;
 }
 
-SIZE AutoLayoutWindow::LayoutToFit(int width, int margin, UI::IControl& growing, HWND insertAfter)
+SIZE AutoLayoutWindow::LayoutToFit(int width, int margin, std::shared_ptr<UI::ScrollPane> growing, HWND insertAfter)
 {
-    growing.height = 0;
+    growing_ = std::move(growing);
+    growing_->height = 0;
     SIZE size = LayoutWithMargin(width, 0, margin, insertAfter);
     if (const int missing = root_ ? root_->GetDesiredSize().height + 2 * margin - size.cy : 0; missing > 0)
     {
-        growing.height = std::max(growing.GetDesiredSize().height - missing, UI::ControlHeight());
+        growing_->height = std::max(growing_->GetDesiredSize().height - missing, UI::ControlHeight());
         size = LayoutWithMargin(width, 0, margin, insertAfter);
     }
     return size;
+}
+
+LRESULT AutoLayoutWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The wheel reaches the window through its focused control, whichever it is.
+    if (message == WM_MOUSEWHEEL && growing_)
+    {
+        growing_->OnMouseWheel(wParam);
+        return 0;
+    }
+    return Window::WndProc(hwnd, message, wParam, lParam);
 }
 
 SIZE AutoLayoutWindow::Layout(int width, int height, HWND insertAfter)

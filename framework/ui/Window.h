@@ -19,6 +19,11 @@
 #include <type_traits>
 #include <vector>
 
+namespace UI
+{
+class ScrollPane;
+}
+
 class Window : public std::enable_shared_from_this<Window>
 {
 public:
@@ -184,8 +189,9 @@ public:
     SIZE LayoutWithMargin(int width, int height, int margin, HWND insertAfter);
     // LayoutWithMargin for a window as tall as its content; where the work area has less room,
     // the part that grows with the content (a scroll pane of the tree) gives up what is missing,
-    // so that the parts after it stay inside the window.
-    SIZE LayoutToFit(int width, int margin, UI::IControl& growing, HWND insertAfter);
+    // so that the parts after it stay inside the window. The wheel then scrolls that part.
+    SIZE LayoutToFit(int width, int margin, std::shared_ptr<UI::ScrollPane> growing, HWND insertAfter);
+    LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
     SIZE Layout(int width, int height, HWND insertAfter);
     SIZE LayoutToClient(HWND insertAfter);
 
@@ -193,6 +199,7 @@ protected:
     std::shared_ptr<UI::IControl> root_;
     // 0: UI::Margin.
     int margin_ = 0;
+    std::shared_ptr<UI::ScrollPane> growing_;
 
 private:
     SIZE RunLayoutPass(int width, int height, HWND insertAfter);

@@ -44,7 +44,6 @@ public:
 
     void Run(const wchar_t* title);
     LRESULT OnCommand(int id, HWND control, int code, bool& handled) override;
-    LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     std::shared_ptr<UI::Image> icon_;
@@ -116,7 +115,7 @@ TaskDialogWindow::TaskDialogWindow(HWND parent, const wchar_t* mainInstruction, 
         button->width = width - 2 * UI::LargeMargin() - iconColumn;
         button->height = 2 * UI::ControlHeight();
     }
-    size_ = LayoutToFit(width, UI::LargeMargin(), *contentPane_, nullptr);
+    size_ = LayoutToFit(width, UI::LargeMargin(), contentPane_, nullptr);
 }
 
 void TaskDialogWindow::Run(const wchar_t* title)
@@ -140,16 +139,6 @@ LRESULT TaskDialogWindow::OnCommand(int id, HWND control, int code, bool& handle
     if (id == IDCANCEL && !control)
         OnClose(handled);
     return 0;
-}
-LRESULT TaskDialogWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    // The wheel reaches the window through the focused command button.
-    if (message == WM_MOUSEWHEEL)
-    {
-        contentPane_->OnMouseWheel(wParam);
-        return 0;
-    }
-    return AutoLayoutWindow::WndProc(hwnd, message, wParam, lParam);
 }
 } // namespace
 

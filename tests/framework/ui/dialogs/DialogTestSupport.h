@@ -322,6 +322,30 @@ inline RECT InDialog(HWND dialog, HWND child)
     return bounds;
 }
 
+// The last of the dialog's windows of a class whose text begins with start, wherever it lies among
+// them: a text that scrolls lies in a window of its own.
+struct DescendantSearch
+{
+    const std::wstring& className;
+    const std::wstring& start;
+    HWND found = nullptr;
+
+    static BOOL CALLBACK Visit(HWND child, LPARAM parameter)
+    {
+        auto& search = *reinterpret_cast<DescendantSearch*>(parameter);
+        if (Harness::ClassOf(child) == search.className && Harness::TextOf(child).starts_with(search.start))
+            search.found = child;
+        return TRUE;
+    }
+};
+
+inline HWND Descendant(HWND dialog, const std::wstring& className, const std::wstring& start = {})
+{
+    DescendantSearch search{className, start};
+    EnumChildWindows(dialog, &DescendantSearch::Visit, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 // What of a dialog lies beyond the work area: its window, and any button beyond its client area.
 // One line each, empty when all of it lies inside.
 inline std::vector<std::string> BeyondTheWorkArea(HWND dialog, const RECT& work)

@@ -27,21 +27,6 @@ std::wstring LongText()
     return text + L"\nThe last line of the message";
 }
 
-BOOL CALLBACK KeepSysLink(HWND child, LPARAM result)
-{
-    if (Harness::ClassOf(child) == L"SysLink")
-        *reinterpret_cast<HWND*>(result) = child;
-    return TRUE;
-}
-
-// The dialog's link label, which holds its text, wherever it lies among the dialog's windows.
-HWND TextLabel(HWND dialog)
-{
-    HWND found = nullptr;
-    EnumChildWindows(dialog, &KeepSysLink, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 struct ShownDialog
 {
     const wchar_t* name;
@@ -89,7 +74,7 @@ TEST_P(DialogsInAShortWorkArea, ALongDialogLiesInsideItWithItsButtonsAndScrollsI
                                 [&](HWND shown) {
                                     // What shows after the wheel, before anything paints it again.
                                     difference = Screenshot::DifferenceFromRepaint(shown, picture + L"-scrolled");
-                                    if (const HWND label = TextLabel(shown))
+                                    if (const HWND label = DialogTest::Descendant(shown, L"SysLink"))
                                         hidden = DialogTest::LastLineHidden(shown, label, work);
                                     else
                                         hidden = {"there is no text label"};
