@@ -181,6 +181,7 @@ public:
     LRESULT OnClose(bool& handled) override;
     // Links open in the browser.
     LRESULT OnNotify(NMHDR* header) override;
+    LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void SetRootControl(std::shared_ptr<UI::IControl> root);
     const std::shared_ptr<UI::IControl>& GetRootControl() const { return root_; }
@@ -191,7 +192,6 @@ public:
     // the part that grows with the content (a scroll pane of the tree) gives up what is missing,
     // so that the parts after it stay inside the window. The wheel then scrolls that part.
     SIZE LayoutToFit(int width, int margin, std::shared_ptr<UI::ScrollPane> growing, HWND insertAfter);
-    LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
     SIZE Layout(int width, int height, HWND insertAfter);
     SIZE LayoutToClient(HWND insertAfter);
 
@@ -199,6 +199,7 @@ protected:
     std::shared_ptr<UI::IControl> root_;
     // 0: UI::Margin.
     int margin_ = 0;
+    // What LayoutToFit shortened; the wheel scrolls it.
     std::shared_ptr<UI::ScrollPane> growing_;
 
 private:

@@ -395,8 +395,8 @@ MessageWnd::FormMeasure MessageWnd::MeasureForm()
     const int formHeight = form.rowsTop + form.rows * UI::ControlHeight() + extra + form.rowGaps +
                            (form.rows ? margin : 0);
     minHeight_ = formHeight + UI::ButtonHeight() + 2 * margin;
-    // A box no taller than the work area it shows on: the system would make it as tall as its
-    // minimum again. The text gives up what is missing, down to a line.
+    // The least height is what the system grows the box back to after placing it: no more than
+    // the work area it shows on leaves. The text gives up what is missing, down to a line.
     if (const int missing = minHeight_ - GetWorkAreaClientHeight(); missing > 0 && form.textBlock > 0)
     {
         const int cut = std::clamp(form.textBlock - UI::ControlHeight(), 0, missing);
