@@ -396,7 +396,8 @@ MessageWnd::FormMeasure MessageWnd::MeasureForm()
                            (form.rows ? margin : 0);
     minHeight_ = formHeight + UI::ButtonHeight() + 2 * margin;
     // The least height is what the system grows the box back to after placing it: no more than
-    // the work area it shows on leaves. The text gives up what is missing, down to a line.
+    // the work area it shows on leaves. The text gives up what is missing, down to a control's
+    // height.
     if (const int missing = minHeight_ - GetWorkAreaClientHeight(); missing > 0 && form.textBlock > 0)
     {
         const int cut = std::clamp(form.textBlock - UI::ControlHeight(), 0, missing);
