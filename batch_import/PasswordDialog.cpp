@@ -63,7 +63,7 @@ PasswordDialog::PasswordDialog(HWND owner, const std::wstring& path, PasswordAns
     SIZE size = LayoutWithMargin(width, 0, UI::LargeMargin(), nullptr);
     // The OK button sits at the right edge of the measured width.
     ok_->margin.left = size.cx - UI::PointsToPixels(75.0f, dpi);
-    size = LayoutWithMargin(width, 0, UI::LargeMargin(), nullptr);
+    size = LayoutToFit(width, UI::LargeMargin(), labelPane_, nullptr);
     ShowAtLocation(L"Password Required", size.cx, size.cy, true, focus, nullptr, Center);
 }
 
@@ -72,6 +72,7 @@ void PasswordDialog::Build(const std::wstring& path)
     const HWND window = GetHwnd();
     label_ = std::make_shared<UI::Label>(
         window, L"The PDF file at \"" + path + L"\" requires a password to open. Choose an option below:", false);
+    labelPane_ = std::make_shared<UI::ScrollPane>(label_);
     usePassword_ = std::make_shared<UI::Button>(window, 0, UI::Button::Radio, L"Use this &password:", true, radioGroup);
     passwordEdit_ = std::make_shared<UI::EditBox>(window, nullptr, false);
     passwordEdit_->width = UI::PointsToPixels(90.0f, GetDpiScaleX());
@@ -95,7 +96,7 @@ void PasswordDialog::Build(const std::wstring& path)
     ok_ = std::make_shared<UI::Button>(window, IDOK, UI::Button::Push, 0, L"  &OK  ", false, 0, true, false);
     SetRootControl(std::make_shared<UI::BoxContainer>(
         "rootContainer", true, UI::BoxContainer::Start, UI::Margin(),
-        UI::ControlList{label_, row, useForAll_, skipFile_, skipAll_, stop_, ok_}));
+        UI::ControlList{labelPane_, row, useForAll_, skipFile_, skipAll_, stop_, ok_}));
 }
 
 LRESULT PasswordDialog::OnClose(bool& handled)

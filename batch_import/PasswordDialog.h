@@ -7,6 +7,7 @@
 #include "framework/ui/controls/Button.h"
 #include "framework/ui/controls/EditBox.h"
 #include "framework/ui/controls/Label.h"
+#include "framework/ui/controls/ScrollPane.h"
 
 #include <windows.h>
 
@@ -55,6 +56,8 @@ private:
     void Accept();
 
     std::shared_ptr<UI::Label> label_;
+    // The question scrolls where the screen has no room for all of it above the choices.
+    std::shared_ptr<UI::ScrollPane> labelPane_;
     std::shared_ptr<UI::Button> usePassword_;
     std::shared_ptr<UI::EditBox> passwordEdit_;
     std::shared_ptr<UI::Button> showPassword_;

@@ -6,6 +6,7 @@
 #include "framework/ui/Dpi.h"
 #include "framework/ui/Fonts.h"
 #include "framework/ui/Theme.h"
+#include "framework/ui/controls/ScrollPane.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -622,6 +623,28 @@ unsigned long Window::ShowAtLocation(const std::wstring& title, int width, int h
     return Show(title, SW_SHOW, modal, focus, accelerators);
 }
 
+RECT Window::GetWorkArea() const
+{
+    RECT bounds = ToRECT(UI::GetWindowRectangle(owner_ ? owner_ : GetDesktopWindow()));
+    if (hwnd_ && IsWindowVisible(hwnd_))
+        GetWindowRect(hwnd_, &bounds);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromRect(&bounds, MONITOR_DEFAULTTONEAREST), &monitor))
+        return monitor.rcWork;
+    return ToRECT(UI::GetWindowRectangle(GetDesktopWindow()));
+}
+
+int Window::GetWorkAreaClientHeight() const
+{
+    const RECT work = GetWorkArea();
+    RECT frame{};
+    if (hwnd_)
+        AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)), GetMenu(hwnd_) != nullptr,
+                           static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE)));
+    return (work.bottom - work.top) - (frame.bottom - frame.top);
+}
+
 void Window::RemoveFinishedTasks()
 {
     std::erase_if(backgroundTasks_, [](const std::future<void>& task) {
@@ -632,6 +655,7 @@ void Window::RemoveFinishedTasks()
 AutoLayoutWindow::~AutoLayoutWindow()
 {
     // The controls go first, while their parent window still exists.
+    growing_.reset();
     root_.reset();
 }
 
@@ -666,9 +690,7 @@ SIZE AutoLayoutWindow::RunLayoutPass(int width, int height, HWND insertAfter)
     if (!root_)
         return {width, height};
     const int m = margin_;
-    RECT desktop{};
-    GetWindowRect(GetDesktopWindow(), &desktop);
-    const int maxHeight = (desktop.bottom - desktop.top) - static_cast<int>(std::trunc(GetDpiScaleX() * 60 + 0.5f));
+    const int maxHeight = GetWorkAreaClientHeight();
     const int availableWidth = width - 2 * m;
     const int availableHeight = (height >= 1 ? height : maxHeight) - 2 * m;
 
@@ -693,6 +715,30 @@ SIZE AutoLayoutWindow::LayoutWithMargin(int width, int height, int margin, HWND 
     if (hwnd_)
         InvalidateRect(hwnd_, nullptr, FALSE);
     return size;
+}
+
+SIZE AutoLayoutWindow::LayoutToFit(int width, int margin, std::shared_ptr<UI::ScrollPane> growing, HWND insertAfter)
+{
+    growing_ = std::move(growing);
+    growing_->height = 0;
+    SIZE size = LayoutWithMargin(width, 0, margin, insertAfter);
+    if (const int missing = root_ ? root_->GetDesiredSize().height + 2 * margin - size.cy : 0; missing > 0)
+    {
+        growing_->height = std::max(growing_->GetDesiredSize().height - missing, UI::ControlHeight());
+        size = LayoutWithMargin(width, 0, margin, insertAfter);
+    }
+    return size;
+}
+
+LRESULT AutoLayoutWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The wheel reaches the window through its focused control, whichever it is.
+    if (message == WM_MOUSEWHEEL && growing_)
+    {
+        growing_->OnMouseWheel(wParam);
+        return 0;
+    }
+    return Window::WndProc(hwnd, message, wParam, lParam);
 }
 
 SIZE AutoLayoutWindow::Layout(int width, int height, HWND insertAfter)

@@ -19,6 +19,11 @@
 #include <type_traits>
 #include <vector>
 
+namespace UI
+{
+class ScrollPane;
+}
+
 class Window : public std::enable_shared_from_this<Window>
 {
 public:
@@ -82,6 +87,11 @@ public:
 
     HWND GetHwnd() const { return hwnd_; }
     HWND GetOwner() const { return owner_; }
+    // The work area of the monitor the window shows on: its own while it shows, else the one
+    // ShowAtLocation places it on, its owner's (the desktop's for a window without one).
+    RECT GetWorkArea() const;
+    // The tallest client area whose window, frame included, fits in that work area.
+    int GetWorkAreaClientHeight() const;
     unsigned long GetResult() const { return result_; }
     int GetBackground() const { return background_; }
 
@@ -171,12 +181,17 @@ public:
     LRESULT OnClose(bool& handled) override;
     // Links open in the browser.
     LRESULT OnNotify(NMHDR* header) override;
+    LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void SetRootControl(std::shared_ptr<UI::IControl> root);
     const std::shared_ptr<UI::IControl>& GetRootControl() const { return root_; }
     // Lays the tree out for a client of width x height (height 0: as tall as the content, at most
-    // the desktop's height less a margin) and returns the size the window needs.
+    // as tall as the work area it shows on lets it be) and returns the size the window needs.
     SIZE LayoutWithMargin(int width, int height, int margin, HWND insertAfter);
+    // LayoutWithMargin for a window as tall as its content; where the work area has less room,
+    // the part that grows with the content (a scroll pane of the tree) gives up what is missing,
+    // so that the parts after it stay inside the window. The wheel then scrolls that part.
+    SIZE LayoutToFit(int width, int margin, std::shared_ptr<UI::ScrollPane> growing, HWND insertAfter);
     SIZE Layout(int width, int height, HWND insertAfter);
     SIZE LayoutToClient(HWND insertAfter);
 
@@ -184,6 +199,8 @@ protected:
     std::shared_ptr<UI::IControl> root_;
     // 0: UI::Margin.
     int margin_ = 0;
+    // What LayoutToFit shortened; the wheel scrolls it.
+    std::shared_ptr<UI::ScrollPane> growing_;
 
 private:
     SIZE RunLayoutPass(int width, int height, HWND insertAfter);

@@ -236,6 +236,52 @@ TEST_F(PasswordDialogs, BelongsToTheTopLevelWindowOfItsOwnerAndKeepsItDisabledWh
     DestroyWindow(top);
 }
 
+// A work area a little shorter than the dialog, as beside a taskbar: the dialog lies inside it with
+// its OK button in view, the question giving up the height, and the wheel brings the question's
+// last line into view.
+TEST_F(PasswordDialogs, InAWorkAreaShorterThanItKeepsItsButtonsInViewAndScrollsItsQuestion)
+{
+    const std::wstring longPath =
+        L"C:\\Files\\The quarterly report of the northern region with every appendix and the minutes of its meetings.pdf";
+    LONG height = 0;
+    {
+        DialogTest::Driver driver(title, {[&](HWND dialog) {
+            height = Harness::WindowSize(dialog).cy;
+            Click(Ok(dialog));
+        }});
+        AskForPassword(nullptr, longPath, {});
+    }
+    ASSERT_GT(height, 0);
+    // Shorter by more than the margin below the OK button.
+    const DialogTest::ShortWorkArea area(40, height - UI::LargeMargin() - 5);
+    ASSERT_TRUE(area.InPlace());
+    std::vector<std::string> beyond;
+    std::vector<std::string> hidden;
+    std::string difference;
+    DialogTest::Driver driver(title, {[&](HWND dialog) {
+                                          beyond = DialogTest::BeyondTheWorkArea(dialog, area.Work());
+                                          // The wheel over the question: the password box has the
+                                          // focus, and keeps a turn of the wheel to itself.
+                                          const HWND question = DialogTest::Descendant(dialog, L"Static", L"The PDF");
+                                          for (int notch = 0; notch < 20; ++notch)
+                                              PostMessageW(question, WM_MOUSEWHEEL,
+                                                           MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+                                      },
+                                      [&](HWND dialog) {
+                                          difference = Screenshot::DifferenceFromRepaint(dialog, L"scrolled");
+                                          if (const HWND label = DialogTest::Descendant(dialog, L"Static", L"The PDF"))
+                                              hidden = DialogTest::LastLineHidden(dialog, label, area.Work());
+                                          else
+                                              hidden = {"there is no question"};
+                                          Screenshot::SaveWindow(dialog, L"scrolled");
+                                          Click(Ok(dialog));
+                                      }});
+    AskForPassword(nullptr, longPath, {});
+    EXPECT_EQ(beyond, std::vector<std::string>());
+    EXPECT_EQ(hidden, std::vector<std::string>());
+    EXPECT_EQ(difference, "");
+}
+
 // What the picture shows in each theme: the dialog and its password box in the theme's window
 // colour, the remembered password selected and masked (six marks of one width, not its letters),
 // and the picture on the show-password toggle.

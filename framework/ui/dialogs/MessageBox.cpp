@@ -10,6 +10,7 @@
 #include "framework/ui/controls/DateTimePicker.h"
 #include "framework/ui/controls/EditBox.h"
 #include "framework/ui/controls/PaintBuffer.h"
+#include "framework/ui/controls/ScrollPane.h"
 #include "framework/ui/controls/TextMeasure.h"
 #include "framework/xml/Colors.h"
 
@@ -115,6 +116,8 @@ private:
     void PaintSwatch(size_t index);
 
     std::shared_ptr<UI::Label> textLabel_;
+    // The text scrolls where the screen has no room for all of it above the form and the buttons.
+    std::shared_ptr<UI::ScrollPane> textPane_;
     std::vector<std::shared_ptr<UI::Label>> leftControls_;
     std::vector<std::shared_ptr<UI::WindowsControl>> rightControls_;
     std::map<int, std::shared_ptr<UI::Button>> buttons_;
@@ -158,6 +161,7 @@ void MessageWnd::BuildForm(const std::wstring& text)
 {
     textLabel_ = std::make_shared<UI::Label>(hwnd_, text, false, UI::Label::Left, 0, true);
     textLabel_->visible = !text.empty();
+    textPane_ = std::make_shared<UI::ScrollPane>(textLabel_);
     if (!text.empty())
     {
         Gdiplus::Bitmap pixel(1, 1);
@@ -391,6 +395,16 @@ MessageWnd::FormMeasure MessageWnd::MeasureForm()
     const int formHeight = form.rowsTop + form.rows * UI::ControlHeight() + extra + form.rowGaps +
                            (form.rows ? margin : 0);
     minHeight_ = formHeight + UI::ButtonHeight() + 2 * margin;
+    // The least height is what the system grows the box back to after placing it: no more than
+    // the work area it shows on leaves. The text gives up what is missing, down to a control's
+    // height.
+    if (const int missing = minHeight_ - GetWorkAreaClientHeight(); missing > 0 && form.textBlock > 0)
+    {
+        const int cut = std::clamp(form.textBlock - UI::ControlHeight(), 0, missing);
+        form.textBlock -= cut;
+        form.rowsTop -= cut;
+        minHeight_ -= cut;
+    }
     return form;
 }
 
@@ -399,13 +413,20 @@ void MessageWnd::Layout(int clientWidth, int clientHeight)
     if (!built_)
         return;
     RefreshControls();
-    const FormMeasure form = MeasureForm();
+    FormMeasure form = MeasureForm();
     if (clientWidth <= 0 || clientHeight <= 0)
         return;
+    // A box made taller than its least height gives its text back what it gave up first.
+    const int wholeText = textLabel_->visible ? textHeight_ + UI::Gap() : 0;
+    if (const int grow = std::min(wholeText - form.textBlock, clientHeight - minHeight_); grow > 0)
+    {
+        form.textBlock += grow;
+        form.rowsTop += grow;
+    }
     HDWP defer = BeginDeferWindowPos(static_cast<int>(2 * ItemCount() + buttons_.size() + 1));
     HWND insertAfter = nullptr;
-    textLabel_->Arrange(UI::Margin(), UI::Margin(), clientWidth - 2 * UI::Margin(), form.textBlock, defer,
-                        insertAfter, true);
+    textPane_->Arrange(UI::Margin(), UI::Margin(), clientWidth - 2 * UI::Margin(), form.textBlock, defer,
+                       insertAfter, true);
     ArrangeRows(form, clientWidth, clientHeight, defer, insertAfter);
     ArrangeButtons(form, clientWidth, clientHeight, defer, insertAfter);
     if (defer)
@@ -756,6 +777,12 @@ LRESULT MessageWnd::OnPaint(bool& handled)
 
 LRESULT MessageWnd::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The wheel reaches the box through the focused control.
+    if (message == WM_MOUSEWHEEL && textPane_)
+    {
+        textPane_->OnMouseWheel(wParam);
+        return 0;
+    }
     if (message == WM_GETMINMAXINFO && minWidth_ > 0)
     {
         RECT frame{0, 0, minWidth_, minHeight_};

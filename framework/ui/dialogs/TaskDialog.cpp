@@ -9,6 +9,7 @@
 #include "framework/ui/controls/Button.h"
 #include "framework/ui/controls/Image.h"
 #include "framework/ui/controls/Label.h"
+#include "framework/ui/controls/ScrollPane.h"
 
 #include <comdef.h>
 
@@ -48,6 +49,8 @@ private:
     std::shared_ptr<UI::Image> icon_;
     std::shared_ptr<UI::Label> mainInstruction_;
     std::shared_ptr<UI::Label> content_;
+    // The content scrolls where the screen has no room for all of it beside the command buttons.
+    std::shared_ptr<UI::ScrollPane> contentPane_;
     std::vector<std::shared_ptr<UI::Button>> commandButtons_;
     bool modal_ = true;
     TaskDialogCallback callback_;
@@ -82,6 +85,8 @@ TaskDialogWindow::TaskDialogWindow(HWND parent, const wchar_t* mainInstruction, 
     content_ = std::make_shared<UI::Label>(hwnd_, HasText(content) ? content : L"", false, UI::Label::Left,
                                            UI::FontNormal, true);
     content_->visible = HasText(content);
+    contentPane_ = std::make_shared<UI::ScrollPane>(content_);
+    contentPane_->visible = content_->visible;
 
     const int iconSize = UI::PointsToPixels(24.0f, GetDpiScaleX());
     icon_ = std::make_shared<UI::Image>(hwnd_);
@@ -95,7 +100,7 @@ TaskDialogWindow::TaskDialogWindow(HWND parent, const wchar_t* mainInstruction, 
     icon_->height = iconSize;
 
     auto column = std::make_shared<UI::BoxContainer>("column", true, UI::BoxContainer::Start, UI::Margin(),
-                                                     UI::ControlList{mainInstruction_, content_, buttonBox});
+                                                     UI::ControlList{mainInstruction_, contentPane_, buttonBox});
     SetRootControl(std::make_shared<UI::BoxContainer>("rootContainer", false, UI::BoxContainer::Start, UI::Margin(),
                                                       UI::ControlList{icon_, column}));
 
@@ -110,7 +115,7 @@ TaskDialogWindow::TaskDialogWindow(HWND parent, const wchar_t* mainInstruction, 
         button->width = width - 2 * UI::LargeMargin() - iconColumn;
         button->height = 2 * UI::ControlHeight();
     }
-    size_ = LayoutWithMargin(width, 0, UI::LargeMargin(), nullptr);
+    size_ = LayoutToFit(width, UI::LargeMargin(), contentPane_, nullptr);
 }
 
 void TaskDialogWindow::Run(const wchar_t* title)

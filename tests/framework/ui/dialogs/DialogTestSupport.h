@@ -4,6 +4,7 @@
 // their child windows, keys as the keyboard would send them, and the UI fonts and theme.
 
 #include "framework/Owners.h"
+#include "framework/text/Text.h"
 #include "framework/ui/Dpi.h"
 #include "framework/ui/Fonts.h"
 #include "framework/ui/OffscreenBitmap.h"
@@ -225,6 +226,181 @@ inline std::vector<std::string> TextAtTheEdges(HWND dialog, HWND messageLabel)
     if (const int whole = InkOfWholeText(messageLabel, ink, form); shown < whole)
         found.push_back(std::to_string(whole - shown) + " of the text's " + std::to_string(whole) +
                         " pixels are missing: glyphs are cut");
+    return found;
+}
+
+// A screen whose work area is shorter than the screen, as beside a taskbar, for this process while
+// the object lives: Wine keeps a work area set with SPI_SETWORKAREA to that query alone, of the
+// process that set it, and tells GetMonitorInfoW the display's own. The process's import of
+// GetMonitorInfoW answers the shorter area for the primary monitor instead, and is given back as it
+// was on every way out.
+class ShortWorkArea
+{
+public:
+    // From top to top + height of the primary monitor, at its whole width.
+    ShortWorkArea(int top, int height)
+    {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+        work_ = {monitor.rcMonitor.left, monitor.rcMonitor.top + top, monitor.rcMonitor.right,
+                 monitor.rcMonitor.top + top + height};
+        original_ = reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetMonitorInfoW"));
+        slots_ = ImportSlots(original_);
+        for (void** slot : slots_)
+            Write(slot, reinterpret_cast<void*>(&Answer));
+    }
+    ShortWorkArea(const ShortWorkArea&) = delete;
+    ShortWorkArea& operator=(const ShortWorkArea&) = delete;
+    ~ShortWorkArea()
+    {
+        for (void** slot : slots_)
+            Write(slot, original_);
+    }
+
+    const RECT& Work() const { return work_; }
+    bool InPlace() const
+    {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        return GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor) &&
+               EqualRect(&monitor.rcWork, &work_);
+    }
+
+private:
+    static BOOL WINAPI Answer(HMONITOR monitor, MONITORINFO* info)
+    {
+        const BOOL answered = reinterpret_cast<BOOL(WINAPI*)(HMONITOR, MONITORINFO*)>(original_)(monitor, info);
+        if (answered && (info->dwFlags & MONITORINFOF_PRIMARY))
+            info->rcWork = work_;
+        return answered;
+    }
+
+    // The program's import slots that hold function.
+    static std::vector<void**> ImportSlots(void* function)
+    {
+        auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+        const auto* headers =
+            reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+        const IMAGE_DATA_DIRECTORY& imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        std::vector<void**> found;
+        if (!function || !imports.VirtualAddress)
+            return found;
+        for (auto* module = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+             module->Name; ++module)
+            for (auto** slot = reinterpret_cast<void**>(base + module->FirstThunk); *slot; ++slot)
+                if (*slot == function)
+                    found.push_back(slot);
+        return found;
+    }
+
+    static void Write(void** slot, void* value)
+    {
+        DWORD was = 0;
+        VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &was);
+        *slot = value;
+        VirtualProtect(slot, sizeof *slot, was, &was);
+    }
+
+    static inline RECT work_{};
+    static inline void* original_ = nullptr;
+    std::vector<void**> slots_;
+};
+
+inline std::string Text(const RECT& rect)
+{
+    return "(" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ")-(" + std::to_string(rect.right) +
+           ", " + std::to_string(rect.bottom) + ")";
+}
+
+// A child's rectangle in the dialog's client area, wherever its parent is.
+inline RECT InDialog(HWND dialog, HWND child)
+{
+    RECT bounds{};
+    GetWindowRect(child, &bounds);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&bounds), 2);
+    return bounds;
+}
+
+// The last of the dialog's windows of a class whose text begins with start, wherever it lies among
+// them: a text that scrolls lies in a window of its own.
+struct DescendantSearch
+{
+    const std::wstring& className;
+    const std::wstring& start;
+    HWND found = nullptr;
+
+    static BOOL CALLBACK Visit(HWND child, LPARAM parameter)
+    {
+        auto& search = *reinterpret_cast<DescendantSearch*>(parameter);
+        if (Harness::ClassOf(child) == search.className && Harness::TextOf(child).starts_with(search.start))
+            search.found = child;
+        return TRUE;
+    }
+};
+
+inline HWND Descendant(HWND dialog, const std::wstring& className, const std::wstring& start = {})
+{
+    DescendantSearch search{className, start};
+    EnumChildWindows(dialog, &DescendantSearch::Visit, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// What of a dialog lies beyond the work area: its window, and any button beyond its client area.
+// One line each, empty when all of it lies inside.
+inline std::vector<std::string> BeyondTheWorkArea(HWND dialog, const RECT& work)
+{
+    std::vector<std::string> found;
+    RECT frame{};
+    GetWindowRect(dialog, &frame);
+    RECT inside{};
+    if (!IntersectRect(&inside, &frame, &work) || !EqualRect(&inside, &frame))
+        found.push_back("the window at " + Text(frame) + " runs beyond the work area " + Text(work));
+    RECT client{};
+    GetClientRect(dialog, &client);
+    for (const HWND button : Children(dialog, L"Button"))
+    {
+        const RECT bounds = InDialog(dialog, button);
+        if (IsWindowVisible(button) && (!IntersectRect(&inside, &bounds, &client) || !EqualRect(&inside, &bounds)))
+            found.push_back("the button \"" + WideToUtf8(UI::GetWindowTextString(button)) + "\" at " + Text(bounds) +
+                            " lies beyond the client area " + Text(client));
+    }
+    return found;
+}
+
+// Where the last line of a dialog's text label does not show: below what the label's parent shows
+// of it, below the work area, or not drawn there. Empty when it shows.
+inline std::vector<std::string> LastLineHidden(HWND dialog, HWND label, const RECT& work)
+{
+    std::vector<std::string> found;
+    TEXTMETRICW metrics{};
+    {
+        const Owners::WindowDC dc(label);
+        const Owners::SelectedObject font(dc.get(), reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+        GetTextMetricsW(dc.get(), &metrics);
+    }
+    const RECT bounds = InDialog(dialog, label);
+    const RECT lastLine{bounds.left, bounds.bottom - metrics.tmHeight, bounds.right, bounds.bottom};
+    RECT shown{};
+    GetClientRect(dialog, &shown);
+    if (const HWND parent = GetParent(label); parent != dialog)
+    {
+        RECT parentArea{};
+        GetClientRect(parent, &parentArea);
+        MapWindowPoints(parent, dialog, reinterpret_cast<POINT*>(&parentArea), 2);
+        IntersectRect(&shown, &shown, &parentArea);
+    }
+    RECT inside{};
+    if (!IntersectRect(&inside, &lastLine, &shown) || !EqualRect(&inside, &lastLine))
+        found.push_back("the last line at " + Text(lastLine) + " lies beyond what the dialog shows, " + Text(shown));
+    POINT bottom{0, lastLine.bottom};
+    ClientToScreen(dialog, &bottom);
+    if (bottom.y > work.bottom)
+        found.push_back("the last line ends at " + std::to_string(bottom.y) + ", below the work area's bottom at " +
+                        std::to_string(work.bottom));
+    const Screenshot::ClientPicture picture(dialog);
+    if (found.empty() && picture.Colours(lastLine).size() < 2)
+        found.push_back("the last line at " + Text(lastLine) + " is not drawn");
     return found;
 }
 

@@ -1,0 +1,201 @@
+// A pane whose content scrolls when the pane is shorter than it.
+#include "framework/ui/controls/ScrollPane.h"
+
+#include "framework/Owners.h"
+#include "framework/ui/Theme.h"
+#include "framework/ui/controls/DarkParts.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace UI
+{
+// The window the content moves in: it clips the content to the pane and carries the scroll bar.
+// What the content tells its parent goes on to the pane's own parent, which answers it as before.
+class ScrollPane::Viewport : public WindowsControl
+{
+public:
+    explicit Viewport(const std::shared_ptr<WindowsControl>& content)
+        : WindowsControl(GetParent(content->hwnd), 0, WS_EX_CONTROLPARENT, L"Static", nullptr,
+                         WS_CHILD | WS_CLIPCHILDREN | SS_LEFT, 0),
+          content_(content)
+    {
+        Subclass();
+        if (hwnd)
+            SetParent(content->hwnd, hwnd);
+    }
+
+    // The viewport at (x, y, w, h) of its parent, with the content contentHeight high inside.
+    void Place(int x, int y, int w, int h, int contentWidth, int contentHeight, HDWP& deferHandle,
+               HWND& insertAfter, bool parentVisible)
+    {
+        WindowsControl::Arrange(x, y, w, h, deferHandle, insertAfter, parentVisible);
+        contentWidth_ = contentWidth;
+        contentHeight_ = contentHeight;
+        page_ = std::max(h, 0);
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE;
+        info.nMax = std::max(contentHeight - 1, 0);
+        info.nPage = static_cast<UINT>(page_);
+        // The bar shows only while the content is taller than the pane.
+        SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+        ScrollTo(top_, true);
+    }
+
+    void Wheel(WPARAM wParam)
+    {
+        UINT lines = 3;
+        SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+        wheel_ += GET_WHEEL_DELTA_WPARAM(wParam);
+        const int notches = wheel_ / WHEEL_DELTA;
+        wheel_ -= notches * WHEEL_DELTA;
+        if (notches == 0 || lines == 0)
+            return;
+        const int step = lines == WHEEL_PAGESCROLL ? Page() : static_cast<int>(lines) * LineHeight();
+        ScrollTo(top_ - notches * step);
+    }
+
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        switch (message)
+        {
+        // A static control lets the pointer through to its parent, its scroll bar too.
+        case WM_NCHITTEST: return DefWindowProcW(hwnd, message, wParam, lParam);
+        case WM_VSCROLL: Scroll(LOWORD(wParam)); return 0;
+        case WM_MOUSEWHEEL: Wheel(wParam); return 0;
+        case WM_NOTIFY:
+        case WM_COMMAND:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORBTN:
+        case WM_DRAWITEM: return SendMessageW(GetParent(hwnd), message, wParam, lParam);
+        default: break;
+        }
+        const LRESULT result = WindowsControl::WndProc(message, wParam, lParam);
+        // The system draws the scroll bar in its light colours whenever it draws the frame.
+        if ((message == WM_NCPAINT || message == WM_NCLBUTTONDOWN || message == WM_NCMOUSEMOVE ||
+             message == WM_ENABLE) &&
+            IsDarkMode())
+            PaintDarkScrollBar(hwnd);
+        return result;
+    }
+
+private:
+    int Page() const { return std::max(page_ - LineHeight(), LineHeight()); }
+
+    // A line of the content's font.
+    int LineHeight() const
+    {
+        const Owners::WindowDC dc(content_->hwnd);
+        if (!dc)
+            return 1;
+        const Owners::SelectedObject font(dc.get(),
+                                          reinterpret_cast<HGDIOBJ>(SendMessageW(content_->hwnd, WM_GETFONT, 0, 0)));
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc.get(), &metrics);
+        return std::max(static_cast<int>(metrics.tmHeight), 1);
+    }
+
+    void Scroll(int request)
+    {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_ALL;
+        GetScrollInfo(hwnd, SB_VERT, &info);
+        switch (request)
+        {
+        case SB_LINEUP: ScrollTo(top_ - LineHeight()); break;
+        case SB_LINEDOWN: ScrollTo(top_ + LineHeight()); break;
+        case SB_PAGEUP: ScrollTo(top_ - Page()); break;
+        case SB_PAGEDOWN: ScrollTo(top_ + Page()); break;
+        case SB_TOP: ScrollTo(0); break;
+        case SB_BOTTOM: ScrollTo(contentHeight_); break;
+        // The thumb's place as the bar keeps it: the message holds only 16 bits of it.
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: ScrollTo(info.nTrackPos); break;
+        default: break;
+        }
+    }
+
+    void ScrollTo(int top, bool always = false)
+    {
+        top = std::clamp(top, 0, std::max(contentHeight_ - page_, 0));
+        if (top == top_ && !always)
+            return;
+        top_ = top;
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_POS;
+        info.nPos = top;
+        SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+        HDWP defer = BeginDeferWindowPos(1);
+        HWND after = nullptr;
+        content_->Arrange(0, -top_, contentWidth_, contentHeight_, defer, after, true);
+        if (defer)
+            EndDeferWindowPos(defer);
+        if (IsDarkMode())
+            PaintDarkScrollBar(hwnd);
+    }
+
+    std::shared_ptr<WindowsControl> content_;
+    int contentWidth_ = 0;
+    int contentHeight_ = 0;
+    int page_ = 0;
+    int top_ = 0;
+    int wheel_ = 0;
+};
+
+ScrollPane::ScrollPane(std::shared_ptr<WindowsControl> content) : content_(std::move(content)) {}
+
+ScrollPane::~ScrollPane() = default;
+
+void ScrollPane::Enable(bool enable) { content_->Enable(enable); }
+
+void ScrollPane::Measure(Gdiplus::Graphics& graphics, int availableWidth, int availableHeight)
+{
+    const int w = width > 0 ? width : availableWidth;
+    content_->Measure(graphics, w, availableHeight);
+    desired_ = content_->GetDesiredSize();
+    if (height > 0 && desired_.height > height)
+    {
+        const int bar = GetSystemMetrics(SM_CXVSCROLL);
+        content_->Measure(graphics, w - bar, availableHeight);
+        desired_ = {content_->GetDesiredSize().width + bar, height};
+    }
+}
+
+void ScrollPane::Arrange(int x, int y, int w, int h, HDWP& deferHandle, HWND& insertAfter, bool parentVisible)
+{
+    x += margin.left;
+    y += margin.top;
+    const Owners::WindowDC screen(nullptr);
+    Gdiplus::Graphics graphics(screen.get());
+    content_->Measure(graphics, w, h);
+    int contentWidth = w;
+    int contentHeight = content_->GetDesiredSize().height;
+    if (!viewport_ && (contentHeight <= h || !content_->visible))
+    {
+        content_->Arrange(x, y, w, h, deferHandle, insertAfter, visible && parentVisible);
+        return;
+    }
+    if (contentHeight > h)
+    {
+        contentWidth = w - GetSystemMetrics(SM_CXVSCROLL);
+        content_->Measure(graphics, contentWidth, h);
+        contentHeight = content_->GetDesiredSize().height;
+    }
+    if (!viewport_)
+        viewport_ = std::make_unique<Viewport>(content_);
+    viewport_->visible = content_->visible;
+    viewport_->Place(x, y, w, h, contentWidth, contentHeight, deferHandle, insertAfter, visible && parentVisible);
+}
+
+HWND ScrollPane::GetScrollingWindow() const { return viewport_ ? viewport_->hwnd : nullptr; }
+
+void ScrollPane::OnMouseWheel(WPARAM wParam)
+{
+    if (viewport_)
+        viewport_->Wheel(wParam);
+}
+} // namespace UI

@@ -1,0 +1,41 @@
+#pragma once
+// A part of a window that may be given less height than its content needs, so that the window's
+// other parts stay in view inside the screen's work area: the content then scrolls inside it, in a
+// window of its own with a vertical scroll bar. While the content fits, it is laid out where the
+// pane is, as though there were no pane.
+
+#include "framework/ui/controls/WindowsControl.h"
+
+#include <windows.h>
+
+#include <memory>
+
+namespace UI
+{
+class ScrollPane : public IControl
+{
+public:
+    explicit ScrollPane(std::shared_ptr<WindowsControl> content);
+    ~ScrollPane() override;
+
+    bool IsWindowControl() const override { return false; }
+    void Enable(bool enable) override;
+    // A fixed height less than the content's makes the content scroll.
+    void Measure(Gdiplus::Graphics& graphics, int availableWidth, int availableHeight) override;
+    void Arrange(int x, int y, int w, int h, HDWP& deferHandle, HWND& insertAfter, bool parentVisible) override;
+    Size GetDesiredSize() override { return desired_; }
+    Size GetMinSize() override { return desired_; }
+
+    // The window the content scrolls in; null while the content has always fitted.
+    HWND GetScrollingWindow() const;
+    // A turn of the wheel that reached the pane's top-level window: the keyboard's focus, which the
+    // system sends it to, is on another of its controls.
+    void OnMouseWheel(WPARAM wParam);
+
+private:
+    class Viewport;
+    std::shared_ptr<WindowsControl> content_;
+    std::unique_ptr<Viewport> viewport_;
+    Size desired_;
+};
+} // namespace UI
