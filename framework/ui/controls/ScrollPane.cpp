@@ -2,27 +2,57 @@
 #include "framework/ui/controls/ScrollPane.h"
 
 #include "framework/Owners.h"
+#include "framework/ui/Containers.h"
+#include "framework/ui/Fonts.h"
 #include "framework/ui/Theme.h"
 #include "framework/ui/controls/DarkParts.h"
+#include "framework/ui/controls/Label.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
+#include <vector>
 
 namespace UI
 {
+namespace
+{
+// The windows of a control tree: a window control's own, and those of a container's children.
+void CollectWindows(IControl& control, std::vector<HWND>& windows)
+{
+    if (auto* window = dynamic_cast<WindowsControl*>(&control))
+    {
+        if (window->hwnd)
+            windows.push_back(window->hwnd);
+    }
+    else if (auto* container = dynamic_cast<Container*>(&control))
+        for (const std::shared_ptr<IControl>& child : container->Children())
+            if (child)
+                CollectWindows(*child, windows);
+}
+
+std::vector<HWND> WindowsOf(IControl& control)
+{
+    std::vector<HWND> windows;
+    CollectWindows(control, windows);
+    return windows;
+}
+} // namespace
+
 // The window the content moves in: it clips the content to the pane and carries the scroll bar.
 // What the content tells its parent goes on to the pane's own parent, which answers it as before.
 class ScrollPane::Viewport : public WindowsControl
 {
 public:
-    explicit Viewport(const std::shared_ptr<WindowsControl>& content)
-        : WindowsControl(GetParent(content->hwnd), 0, WS_EX_CONTROLPARENT, L"Static", nullptr,
-                         WS_CHILD | WS_CLIPCHILDREN | SS_LEFT, 0),
+    Viewport(const std::shared_ptr<IControl>& content, const std::vector<HWND>& windows)
+        : WindowsControl(windows.empty() ? nullptr : GetParent(windows.front()), 0, WS_EX_CONTROLPARENT, L"Static",
+                         nullptr, WS_CHILD | WS_CLIPCHILDREN | SS_LEFT, 0),
           content_(content)
     {
         Subclass();
         if (hwnd)
-            SetParent(content->hwnd, hwnd);
+            for (const HWND window : windows)
+                SetParent(window, hwnd);
     }
 
     // The viewport at (x, y, w, h) of its parent, with the content contentHeight high inside.
@@ -65,6 +95,12 @@ public:
         case WM_VSCROLL: Scroll(LOWORD(wParam)); return 0;
         case WM_MOUSEWHEEL: Wheel(wParam); return 0;
         case WM_NOTIFY:
+            // A control that takes the focus where it is scrolled away, as a link Tab reaches, is
+            // brought into view.
+            if (const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+                header && header->code == static_cast<UINT>(NM_SETFOCUS) && header->hwndFrom)
+                ScrollIntoView(header->hwndFrom);
+            return SendMessageW(GetParent(hwnd), message, wParam, lParam);
         case WM_COMMAND:
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLOREDIT:
@@ -84,14 +120,16 @@ public:
 private:
     int Page() const { return std::max(page_ - LineHeight(), LineHeight()); }
 
-    // A line of the content's font.
+    // A line of the content's font: its window's, the UI's for a tree of controls.
     int LineHeight() const
     {
-        const Owners::WindowDC dc(content_->hwnd);
+        const auto* window = dynamic_cast<const WindowsControl*>(content_.get());
+        const Owners::WindowDC dc(window ? window->hwnd : hwnd);
         if (!dc)
             return 1;
-        const Owners::SelectedObject font(dc.get(),
-                                          reinterpret_cast<HGDIOBJ>(SendMessageW(content_->hwnd, WM_GETFONT, 0, 0)));
+        const Owners::SelectedObject font(
+            dc.get(), window ? reinterpret_cast<HGDIOBJ>(SendMessageW(window->hwnd, WM_GETFONT, 0, 0))
+                             : static_cast<HGDIOBJ>(GetUiFontTable().Handle(FontNormal)));
         TEXTMETRICW metrics{};
         GetTextMetricsW(dc.get(), &metrics);
         return std::max(static_cast<int>(metrics.tmHeight), 1);
@@ -118,6 +156,35 @@ private:
         }
     }
 
+    // The control's place, or that of a label's focused link, wholly in view where it fits; the top
+    // first where it is taller than the pane.
+    void ScrollIntoView(HWND control)
+    {
+        RECT shown{};
+        GetWindowRect(control, &shown);
+        MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&shown), 2);
+        if (auto* label = dynamic_cast<Label*>(WindowsControl::FromWindow(control)); label && label->link)
+            if (const int focused = label->FocusedLink(); focused >= 0)
+            {
+                const LinkLines& lines = label->DrawnLinks();
+                RECT link{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+                for (const LinkPiece& piece : lines.pieces)
+                    if (piece.link == focused)
+                        link = {std::min<LONG>(link.left, piece.x), std::min<LONG>(link.top, piece.y),
+                                std::max<LONG>(link.right, piece.x + piece.width),
+                                std::max<LONG>(link.bottom, piece.y + lines.lineHeight)};
+                if (link.top < link.bottom)
+                {
+                    OffsetRect(&link, shown.left, shown.top);
+                    shown = link;
+                }
+            }
+        if (shown.top < 0)
+            ScrollTo(top_ + shown.top);
+        else if (shown.bottom > page_)
+            ScrollTo(top_ + std::min(shown.bottom - page_, shown.top));
+    }
+
     void ScrollTo(int top, bool always = false)
     {
         top = std::clamp(top, 0, std::max(contentHeight_ - page_, 0));
@@ -138,7 +205,7 @@ private:
             PaintDarkScrollBar(hwnd);
     }
 
-    std::shared_ptr<WindowsControl> content_;
+    std::shared_ptr<IControl> content_;
     int contentWidth_ = 0;
     int contentHeight_ = 0;
     int page_ = 0;
@@ -146,7 +213,7 @@ private:
     int wheel_ = 0;
 };
 
-ScrollPane::ScrollPane(std::shared_ptr<WindowsControl> content) : content_(std::move(content)) {}
+ScrollPane::ScrollPane(std::shared_ptr<IControl> content) : content_(std::move(content)) {}
 
 ScrollPane::~ScrollPane() = default;
 
@@ -157,11 +224,12 @@ void ScrollPane::Measure(Gdiplus::Graphics& graphics, int availableWidth, int av
     const int w = width > 0 ? width : availableWidth;
     content_->Measure(graphics, w, availableHeight);
     desired_ = content_->GetDesiredSize();
-    if (height > 0 && desired_.height > height)
+    const int limit = height > 0 ? height : fitsMeasuredHeight ? availableHeight : 0;
+    if (limit > 0 && desired_.height > limit)
     {
         const int bar = GetSystemMetrics(SM_CXVSCROLL);
         content_->Measure(graphics, w - bar, availableHeight);
-        desired_ = {content_->GetDesiredSize().width + bar, height};
+        desired_ = {content_->GetDesiredSize().width + bar, limit};
     }
 }
 
@@ -186,7 +254,7 @@ void ScrollPane::Arrange(int x, int y, int w, int h, HDWP& deferHandle, HWND& in
         contentHeight = content_->GetDesiredSize().height;
     }
     if (!viewport_)
-        viewport_ = std::make_unique<Viewport>(content_);
+        viewport_ = std::make_unique<Viewport>(content_, WindowsOf(*content_));
     viewport_->visible = content_->visible;
     viewport_->Place(x, y, w, h, contentWidth, contentHeight, deferHandle, insertAfter, visible && parentVisible);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A part of a window that may be given less height than its content needs, so that the window's
 // other parts stay in view inside the screen's work area: the content then scrolls inside it, in a
-// window of its own with a vertical scroll bar. While the content fits, it is laid out where the
-// pane is, as though there were no pane.
+// window of its own with a vertical scroll bar, which takes the windows of the content's tree. While
+// the content fits, it is laid out where the pane is, as though there were no pane.
 
 #include "framework/ui/controls/WindowsControl.h"
 
@@ -15,12 +15,13 @@ namespace UI
 class ScrollPane : public IControl
 {
 public:
-    explicit ScrollPane(std::shared_ptr<WindowsControl> content);
+    explicit ScrollPane(std::shared_ptr<IControl> content);
     ~ScrollPane() override;
 
     bool IsWindowControl() const override { return false; }
     void Enable(bool enable) override;
-    // A fixed height less than the content's makes the content scroll.
+    // A fixed height less than the content's makes the content scroll; so does the height the pane
+    // is measured with (a box's stretch share) where fitsMeasuredHeight is set.
     void Measure(Gdiplus::Graphics& graphics, int availableWidth, int availableHeight) override;
     void Arrange(int x, int y, int w, int h, HDWP& deferHandle, HWND& insertAfter, bool parentVisible) override;
     Size GetDesiredSize() override { return desired_; }
@@ -32,9 +33,11 @@ public:
     // system sends it to, is on another of its controls.
     void OnMouseWheel(WPARAM wParam);
 
+    bool fitsMeasuredHeight = false;
+
 private:
     class Viewport;
-    std::shared_ptr<WindowsControl> content_;
+    std::shared_ptr<IControl> content_;
     std::unique_ptr<Viewport> viewport_;
     Size desired_;
 };

@@ -5,6 +5,7 @@
 #include "framework/ui/Fonts.h"
 #include "framework/ui/Theme.h"
 #include "framework/ui/controls/PaintBuffer.h"
+#include "framework/ui/controls/ScrollPane.h"
 #include "framework/ui/controls/Tooltip.h"
 
 #include <algorithm>
@@ -38,6 +39,7 @@ TabbedDialog::TabbedDialog(std::vector<std::unique_ptr<Tab>> tabs, int contentWi
 TabbedDialog::~TabbedDialog()
 {
     // The controls go while their parent window still exists, before the tabs that made them.
+    growing_.reset();
     root_.reset();
     tabButtons.clear();
     pages.clear();
@@ -61,10 +63,24 @@ void TabbedDialog::Show(const std::wstring& title, int initialTab)
     }
     auto buttonsContainer = std::make_shared<BoxContainer>("buttonsContainer", true, BoxContainer::Start, Gap(),
                                                            ControlList(tabButtons.begin(), tabButtons.end()));
-    auto pageArea = std::make_shared<OverlappingContainer>(0, 0, ControlList(pages.begin(), pages.end()));
+    std::shared_ptr<IControl> pageArea =
+        std::make_shared<OverlappingContainer>(0, 0, ControlList(pages.begin(), pages.end()));
     closeButton = std::make_shared<Button>(hwnd_, L"Close");
+    // A work area shorter than the dialog cuts it: the pages then scroll in what is left above
+    // Close, which stays in view, and the wheel scrolls them wherever the focus is.
+    std::shared_ptr<ScrollPane> scrolling;
+    if (contentHeight > GetWorkAreaClientHeight())
+    {
+        scrolling = std::make_shared<ScrollPane>(pageArea);
+        scrolling->fitsMeasuredHeight = true;
+        scrolling->margin.bottom = std::max(Pt(15.0f) - Gap(), 0);
+        growing_ = scrolling;
+        pageArea = scrolling;
+    }
     auto mainArea = std::make_shared<BoxContainer>("mainArea", true, BoxContainer::Start, Gap(),
                                                    ControlList{pageArea, closeButton});
+    if (scrolling)
+        mainArea->stretch[0] = 1.0f;
     SetRootControl(std::make_shared<BoxContainer>("rootContainer", false, BoxContainer::Start, LargeMargin(),
                                                   ControlList{buttonsContainer, mainArea}));
 
