@@ -67,7 +67,8 @@ void TabbedDialog::Show(const std::wstring& title, int initialTab)
         std::make_shared<OverlappingContainer>(0, 0, ControlList(pages.begin(), pages.end()));
     closeButton = std::make_shared<Button>(hwnd_, L"Close");
     // A work area shorter than the dialog cuts it: the pages then scroll in what is left above
-    // Close, which stays in view, and the wheel scrolls them wherever the focus is.
+    // Close, which stays in view, and the wheel scrolls them wherever the focus is. Close stands
+    // up into the page area (its margin below): the scrolling part ends where Close begins.
     std::shared_ptr<ScrollPane> scrolling;
     if (contentHeight > GetWorkAreaClientHeight())
     {

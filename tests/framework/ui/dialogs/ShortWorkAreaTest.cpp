@@ -1,4 +1,4 @@
-// Dialogs whose text is taller than a work area shorter than the screen: each lies inside the work
+// Dialogs whose text or page is taller than a work area shorter than the screen: each lies inside the work
 // area with its buttons in its client area, and the wheel (or Tab, to a link at the end) brings its
 // text's last line into view, drawn as a whole repaint draws it.
 #include "framework/ui/Containers.h"
