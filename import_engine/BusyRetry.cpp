@@ -44,13 +44,18 @@ BusyPause SetBusyPause(BusyPause pause)
 
 HRESULT RetryWhileBusy(const std::function<HRESULT()>& call)
 {
-    HRESULT hr = Timed(call);
+    return RetryWhileApplicationBusy([&] { return Timed(call); });
+}
+
+HRESULT RetryWhileApplicationBusy(const std::function<HRESULT()>& call)
+{
+    HRESULT hr = call();
     for (const DWORD pause : {500u, 2500u})
     {
         if (hr != RPC_E_CALL_REJECTED)
             break;
         Pause(pause);
-        hr = Timed(call);
+        hr = call();
     }
     return hr;
 }

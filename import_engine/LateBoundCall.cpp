@@ -63,7 +63,7 @@ void Put(IDispatch& object, REFIID iid, const wchar_t* name, const _variant_t& v
 void WaitingOutBusy(const std::function<void()>& call)
 {
     std::optional<_com_error> failure;
-    const HRESULT hr = RetryWhileBusy([&]() -> HRESULT {
+    const HRESULT hr = RetryWhileApplicationBusy([&]() -> HRESULT {
         try
         {
             call();

@@ -28,7 +28,7 @@ void Put(IDispatch& object, REFIID iid, const wchar_t* name, const _variant_t& v
 
 // Makes call, which raises a failure as Call does, again while the application refuses it as busy
 // (RPC_E_CALL_REJECTED: a dialog of its own open, a document being laid out), as a busy OneNote
-// is asked again (RetryWhileBusy); a refusal that lasts longer is raised.
+// is asked again (RetryWhileApplicationBusy); a refusal that lasts longer is raised.
 void WaitingOutBusy(const std::function<void()>& call);
 
 // The object a call hands back; a missing one is raised as E_POINTER.

@@ -20,6 +20,9 @@ BusyPause SetBusyPause(BusyPause pause);
 
 // Makes call up to three times while OneNote answers busy; returns the last call's HRESULT.
 HRESULT RetryWhileBusy(const std::function<HRESULT()>& call);
+// The same pauses for another application's calls (Word, PowerPoint), whose time is not counted as
+// OneNote's.
+HRESULT RetryWhileApplicationBusy(const std::function<HRESULT()>& call);
 
 // How long a series of calls may wait out OneNote's busy answers in all, shared by the calls: each
 // pause is taken from what is left. A stop that the user asks for meanwhile (stopAsked, asked

@@ -5,6 +5,7 @@
 #include "framework/onenote/OneNoteApplication.h"
 #include "import_engine/LateBoundCall.h"
 #include "import_engine/OfficeExport.h"
+#include "import_engine/OneNoteCalls.h"
 #include "import_engine/PdfDocument.h"
 #include "tests/import_engine/EngineTestSupport.h"
 #include "tests/import_engine/PrintoutTestSupport.h"
@@ -224,8 +225,10 @@ TEST_F(OfficeExportTest, DocumentThatWordDidNotClose_StaysTheImportsAndIsClosedA
         };
         word.Fail(L"Close", RPC_E_CALL_REJECTED);
         const std::wstring first = WriteDocument(UniqueName(L".docx"), bytes);
+        const double insideOneNote = SecondsInsideOneNoteCalls();
         ASSERT_TRUE(ImportWordDoc(first, RenderingImporter()).HoldsValue());
         ASSERT_EQ(1, openDocuments()) << "Word kept the document open";
+        EXPECT_EQ(insideOneNote, SecondsInsideOneNoteCalls()) << "Word's busy calls were counted as OneNote's";
 
         // Word closes documents again.
         word.Fail(L"Close", S_OK);
