@@ -12,6 +12,7 @@
 #include "framework/ui/controls/DarkParts.h"
 #include "framework/ui/controls/Image.h"
 #include "framework/ui/controls/Label.h"
+#include "framework/ui/controls/VerticalScroll.h"
 #include "framework/xml/XmlDocument.h"
 #include "update/HttpsRequest.h"
 #include "update/ServiceEndpoint.h"
@@ -142,19 +143,7 @@ LRESULT WhatsNewWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     switch (message)
     {
     case WM_VSCROLL: Scroll(LOWORD(wParam)); return 0;
-    case WM_MOUSEWHEEL:
-    {
-        UINT lines = 3;
-        SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-        SCROLLINFO info{};
-        info.cbSize = sizeof info;
-        info.fMask = SIF_PAGE;
-        GetScrollInfo(hwnd, SB_VERT, &info);
-        const int step = lines == WHEEL_PAGESCROLL ? static_cast<int>(info.nPage)
-                                                   : static_cast<int>(lines) * LineHeight();
-        ScrollTo(scrollTop_ - MulDiv(GET_WHEEL_DELTA_WPARAM(wParam), step, WHEEL_DELTA));
-        return 0;
-    }
+    case WM_MOUSEWHEEL: ScrollTo(scrollTop_ + UI::WheelDistance(hwnd, wParam, LineHeight())); return 0;
     default: break;
     }
     const LRESULT result = AutoLayoutWindow::WndProc(hwnd, message, wParam, lParam);
@@ -168,25 +157,7 @@ LRESULT WhatsNewWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 
 void WhatsNewWindow::Scroll(int request)
 {
-    SCROLLINFO info{};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_ALL;
-    GetScrollInfo(hwnd_, SB_VERT, &info);
-    const int line = LineHeight();
-    const int page = std::max(static_cast<int>(info.nPage) - line, line);
-    switch (request)
-    {
-    case SB_LINEUP: ScrollTo(scrollTop_ - line); break;
-    case SB_LINEDOWN: ScrollTo(scrollTop_ + line); break;
-    case SB_PAGEUP: ScrollTo(scrollTop_ - page); break;
-    case SB_PAGEDOWN: ScrollTo(scrollTop_ + page); break;
-    case SB_TOP: ScrollTo(0); break;
-    case SB_BOTTOM: ScrollTo(info.nMax); break;
-    // The thumb's place as the bar keeps it: the message holds only 16 bits of it.
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: ScrollTo(info.nTrackPos); break;
-    default: break;
-    }
+    ScrollTo(UI::ScrolledTop(hwnd_, request, scrollTop_, LineHeight()));
     if (IsDarkMode())
         UI::PaintDarkScrollBar(hwnd_);
 }
@@ -202,13 +173,7 @@ void WhatsNewWindow::ScrollTo(int top)
     if (top == scrollTop_)
         return;
     scrollTop_ = top;
-    info.fMask = SIF_POS;
-    info.nPos = top;
-    // The system would draw the moved bar in its light colours: the dark theme paints it itself.
-    const bool dark = IsDarkMode();
-    SetScrollInfo(hwnd_, SB_VERT, &info, !dark);
-    if (dark)
-        UI::PaintDarkScrollBar(hwnd_);
+    UI::SetScrollBarPosition(hwnd_, top);
     // The content moves up by the scrolled height; every control is drawn again where it now is.
     root_->margin.top = -top;
     LayoutToClient(GetWindow(GetWindow(hwnd_, GW_CHILD), GW_HWNDLAST));
@@ -222,23 +187,13 @@ void WhatsNewWindow::ScrollIntoView(HWND control)
     GetWindowRect(control, &shown);
     MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&shown), 2);
     GetClientRect(hwnd_, &client);
-    // Its top comes first where it is taller than the window.
-    if (shown.top < client.top)
-        ScrollTo(scrollTop_ + shown.top - client.top);
-    else if (shown.bottom > client.bottom)
-        ScrollTo(scrollTop_ + std::min(shown.bottom - client.bottom, shown.top - client.top));
+    ScrollTo(scrollTop_ + UI::DistanceToShow(shown.top, shown.bottom, client.bottom));
 }
 
 int WhatsNewWindow::LineHeight() const
 {
-    const Owners::WindowDC dc(hwnd_);
-    if (!dc)
-        return 1;
     // The font the change lists are drawn in: the window itself has none.
-    const Owners::SelectedObject font(dc.get(), GetUiFontTable().Handle(UI::FontNormal));
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc.get(), &metrics);
-    return std::max(static_cast<int>(metrics.tmHeight), 1);
+    return UI::LineHeight(hwnd_, GetUiFontTable().Handle(UI::FontNormal));
 }
 
 void WhatsNewWindow::UpdateScrollBar(int clientHeight)

@@ -7,6 +7,7 @@
 #include "framework/ui/Theme.h"
 #include "framework/ui/controls/DarkParts.h"
 #include "framework/ui/controls/Label.h"
+#include "framework/ui/controls/VerticalScroll.h"
 
 #include <algorithm>
 #include <climits>
@@ -73,18 +74,7 @@ public:
         ScrollTo(top_, true);
     }
 
-    void Wheel(WPARAM wParam)
-    {
-        UINT lines = 3;
-        SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-        wheel_ += GET_WHEEL_DELTA_WPARAM(wParam);
-        const int notches = wheel_ / WHEEL_DELTA;
-        wheel_ -= notches * WHEEL_DELTA;
-        if (notches == 0 || lines == 0)
-            return;
-        const int step = lines == WHEEL_PAGESCROLL ? Page() : static_cast<int>(lines) * LineHeight();
-        ScrollTo(top_ - notches * step);
-    }
+    void Wheel(WPARAM wParam) { ScrollTo(top_ + WheelDistance(hwnd, wParam, LineHeight())); }
 
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -92,7 +82,7 @@ public:
         {
         // A static control lets the pointer through to its parent, its scroll bar too.
         case WM_NCHITTEST: return DefWindowProcW(hwnd, message, wParam, lParam);
-        case WM_VSCROLL: Scroll(LOWORD(wParam)); return 0;
+        case WM_VSCROLL: ScrollTo(ScrolledTop(hwnd, LOWORD(wParam), top_, LineHeight())); return 0;
         case WM_MOUSEWHEEL: Wheel(wParam); return 0;
         case WM_NOTIFY:
             // A control that takes the focus where it is scrolled away, as a link Tab reaches, is
@@ -118,42 +108,12 @@ public:
     }
 
 private:
-    int Page() const { return std::max(page_ - LineHeight(), LineHeight()); }
-
     // A line of the content's font: its window's, the UI's for a tree of controls.
     int LineHeight() const
     {
-        const auto* window = dynamic_cast<const WindowsControl*>(content_.get());
-        const Owners::WindowDC dc(window ? window->hwnd : hwnd);
-        if (!dc)
-            return 1;
-        const Owners::SelectedObject font(
-            dc.get(), window ? reinterpret_cast<HGDIOBJ>(SendMessageW(window->hwnd, WM_GETFONT, 0, 0))
-                             : static_cast<HGDIOBJ>(GetUiFontTable().Handle(FontNormal)));
-        TEXTMETRICW metrics{};
-        GetTextMetricsW(dc.get(), &metrics);
-        return std::max(static_cast<int>(metrics.tmHeight), 1);
-    }
-
-    void Scroll(int request)
-    {
-        SCROLLINFO info{};
-        info.cbSize = sizeof info;
-        info.fMask = SIF_ALL;
-        GetScrollInfo(hwnd, SB_VERT, &info);
-        switch (request)
-        {
-        case SB_LINEUP: ScrollTo(top_ - LineHeight()); break;
-        case SB_LINEDOWN: ScrollTo(top_ + LineHeight()); break;
-        case SB_PAGEUP: ScrollTo(top_ - Page()); break;
-        case SB_PAGEDOWN: ScrollTo(top_ + Page()); break;
-        case SB_TOP: ScrollTo(0); break;
-        case SB_BOTTOM: ScrollTo(contentHeight_); break;
-        // The thumb's place as the bar keeps it: the message holds only 16 bits of it.
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: ScrollTo(info.nTrackPos); break;
-        default: break;
-        }
+        if (const auto* window = dynamic_cast<const WindowsControl*>(content_.get()))
+            return UI::LineHeight(window->hwnd, nullptr);
+        return UI::LineHeight(hwnd, GetUiFontTable().Handle(FontNormal));
     }
 
     // The control's place, or that of a label's focused link, wholly in view where it fits; the top
@@ -179,10 +139,7 @@ private:
                     shown = link;
                 }
             }
-        if (shown.top < 0)
-            ScrollTo(top_ + shown.top);
-        else if (shown.bottom > page_)
-            ScrollTo(top_ + std::min(shown.bottom - page_, shown.top));
+        ScrollTo(top_ + DistanceToShow(shown.top, shown.bottom, page_));
     }
 
     void ScrollTo(int top, bool always = false)
@@ -191,18 +148,12 @@ private:
         if (top == top_ && !always)
             return;
         top_ = top;
-        SCROLLINFO info{};
-        info.cbSize = sizeof info;
-        info.fMask = SIF_POS;
-        info.nPos = top;
-        SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+        SetScrollBarPosition(hwnd, top);
         HDWP defer = BeginDeferWindowPos(1);
         HWND after = nullptr;
         content_->Arrange(0, -top_, contentWidth_, contentHeight_, defer, after, true);
         if (defer)
             EndDeferWindowPos(defer);
-        if (IsDarkMode())
-            PaintDarkScrollBar(hwnd);
     }
 
     std::shared_ptr<IControl> content_;
@@ -210,7 +161,6 @@ private:
     int contentHeight_ = 0;
     int page_ = 0;
     int top_ = 0;
-    int wheel_ = 0;
 };
 
 ScrollPane::ScrollPane(std::shared_ptr<IControl> content) : content_(std::move(content)) {}
