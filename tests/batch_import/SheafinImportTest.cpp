@@ -664,15 +664,13 @@ TEST_F(SheafinImport, AfterEachStepFromTheStartThroughAPickedTargetAndBothViewsT
         // Dropped on the list below the placeholder's buttons, as a person drags files from a folder.
         const auto dropFiles = [&] {
             const HRESULT ole = OleInitialize(nullptr);
-            ASSERT_TRUE(Harness::BringToFront(window));
             RECT bounds{};
             GetWindowRect(list, &bounds);
-            ASSERT_TRUE(Harness::PointerRestsAt({(bounds.left + bounds.right) / 2, bounds.bottom - 20},
-                                                [&](HWND under) { return under == list; }))
-                << "the pointer is not over the list";
             DWORD effect = DROPEFFECT_NONE;
-            EXPECT_EQ(DRAGDROP_S_DROP, DropFilesAtCursor({File(L"notes.txt"), File(L"todo.txt"), File(L"more.txt")},
-                                                         DROPEFFECT_COPY | DROPEFFECT_LINK, &effect));
+            EXPECT_EQ(DRAGDROP_S_DROP,
+                      Harness::DropFilesOn(window, list, {(bounds.left + bounds.right) / 2, bounds.bottom - 20},
+                                           {File(L"notes.txt"), File(L"todo.txt"), File(L"more.txt")}, &effect))
+                << "dropped on the list";
             if (SUCCEEDED(ole))
                 OleUninitialize();
         };

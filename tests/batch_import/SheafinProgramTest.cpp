@@ -476,16 +476,14 @@ TEST_F(SheafinProgram, FilesDroppedOnTheEmptyListAreAddedAndReplaceThePlaceholde
     const HWND window = MainWindowOf(*sheafin);
     ASSERT_NE(window, nullptr);
     const HWND list = ListOf(window);
-    ASSERT_TRUE(Harness::BringToFront(window));
     RECT bounds{};
     GetWindowRect(list, &bounds);
     // Below the placeholder's buttons, on the list itself.
-    ASSERT_TRUE(Harness::PointerRestsAt({(bounds.left + bounds.right) / 2, bounds.bottom - 20},
-                                        [&](HWND under) { return under == list; }))
-        << "the pointer is not over the list";
     const std::vector<std::wstring> dropped{(files / L"notes.txt").wstring(), (files / L"Pictures").wstring()};
     DWORD effect = DROPEFFECT_NONE;
-    EXPECT_EQ(DRAGDROP_S_DROP, DropFilesAtCursor(dropped, DROPEFFECT_COPY | DROPEFFECT_LINK, &effect));
+    ASSERT_EQ(DRAGDROP_S_DROP, Harness::DropFilesOn(window, list, {(bounds.left + bounds.right) / 2, bounds.bottom - 20},
+                                                    dropped, &effect))
+        << "dropped on the list";
     EXPECT_EQ(DROPEFFECT_COPY, effect);
     EXPECT_TRUE(Harness::WaitUntil([&] { return ItemCount(list) == 2; }));
     EXPECT_TRUE(Harness::WaitUntil([&] { return !Shows(window, L"Static", L"No items found"); }));

@@ -1,5 +1,6 @@
 #include "tests/support/ProgramHarness.h"
 
+#include "tests/support/FileDropList.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestPaths.h"
 
@@ -337,6 +338,13 @@ bool PointerRestsAt(POINT point, const std::function<bool(HWND under)>& over, st
             return GetCursorPos(&at) && at.x == point.x && at.y == point.y && over(WindowFromPoint(at));
         },
         timeout);
+}
+
+HRESULT DropFilesOn(HWND window, HWND target, POINT point, const std::vector<std::wstring>& files, DWORD* effect)
+{
+    if (!BringToFront(window) || !PointerRestsAt(point, [target](HWND under) { return under == target; }))
+        return E_FAIL;
+    return DropFilesAtCursor(files, DROPEFFECT_COPY | DROPEFFECT_LINK, effect);
 }
 
 namespace

@@ -153,6 +153,11 @@ bool BringToFront(HWND window, std::chrono::milliseconds timeout = 10s);
 // window may lie over the one meant (over may raise that one). False when not within timeout.
 bool PointerRestsAt(POINT point, const std::function<bool(HWND under)>& over, std::chrono::milliseconds timeout = 10s);
 
+// Lets go of files dragged from a folder over target (a window of window's program) at point of the
+// display, once window is in front and the pointer rests over target. Returns DoDragDrop's result,
+// E_FAIL where the window or the pointer did not get there. OLE must be initialised on the thread.
+HRESULT DropFilesOn(HWND window, HWND target, POINT point, const std::vector<std::wstring>& files, DWORD* effect);
+
 // A left click at a client point (posted, as the mouse would).
 void Click(HWND window, int x, int y);
 void MoveMouse(HWND window, int x, int y);
