@@ -174,9 +174,11 @@ void ScrollPane::Measure(Gdiplus::Graphics& graphics, int availableWidth, int av
     const int w = width > 0 ? width : availableWidth;
     content_->Measure(graphics, w, availableHeight);
     desired_ = content_->GetDesiredSize();
+    measuredWidth_ = w;
     const int limit = height > 0 ? height : fitsMeasuredHeight ? availableHeight : 0;
     if (limit > 0 && desired_.height > limit)
     {
+        measuredWidth_ = -1;
         const int bar = GetSystemMetrics(SM_CXVSCROLL);
         content_->Measure(graphics, w - bar, availableHeight);
         desired_ = {content_->GetDesiredSize().width + bar, limit};
@@ -187,6 +189,12 @@ void ScrollPane::Arrange(int x, int y, int w, int h, HDWP& deferHandle, HWND& in
 {
     x += margin.left;
     y += margin.top;
+    // Laid out as the layout pass measured it, the content is arranged where the pane is.
+    if (!viewport_ && w == measuredWidth_ && desired_.height <= h)
+    {
+        content_->Arrange(x, y, w, h, deferHandle, insertAfter, visible && parentVisible);
+        return;
+    }
     const Owners::WindowDC screen(nullptr);
     Gdiplus::Graphics graphics(screen.get());
     content_->Measure(graphics, w, h);

@@ -40,5 +40,8 @@ private:
     std::shared_ptr<IControl> content_;
     std::unique_ptr<Viewport> viewport_;
     Size desired_;
+    // The width the content was last measured at whole, with no room kept for a bar: arranged at
+    // that width where it fits, it is not measured again.
+    int measuredWidth_ = -1;
 };
 } // namespace UI
