@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace LateBound
 {
@@ -60,10 +61,18 @@ void Put(IDispatch& object, REFIID iid, const wchar_t* name, const _variant_t& v
     Invoke(object, iid, name, DISPATCH_PROPERTYPUT, {value});
 }
 
-void WaitingOutBusy(const std::function<void()>& call)
+bool WaitingOutBusy(const std::function<void()>& call, const std::function<bool()>& stillWanted)
 {
     std::optional<_com_error> failure;
+    bool paused = false;
+    bool unwanted = false;
     const HRESULT hr = RetryWhileApplicationBusy([&]() -> HRESULT {
+        // Every try but the first comes after a pause.
+        if (std::exchange(paused, true) && stillWanted && !stillWanted())
+        {
+            unwanted = true;
+            return S_FALSE;
+        }
         try
         {
             call();
@@ -77,6 +86,7 @@ void WaitingOutBusy(const std::function<void()>& call)
     });
     if (FAILED(hr))
         throw *failure;
+    return !unwanted;
 }
 
 DispatchPtr CallForObject(IDispatch& object, REFIID iid, const wchar_t* name, const std::vector<_variant_t>& arguments)

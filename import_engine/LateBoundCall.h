@@ -28,8 +28,11 @@ void Put(IDispatch& object, REFIID iid, const wchar_t* name, const _variant_t& v
 
 // Makes call, which raises a failure as Call does, again while the application refuses it as busy
 // (RPC_E_CALL_REJECTED: a dialog of its own open, a document being laid out), as a busy OneNote
-// is asked again (RetryWhileApplicationBusy); a refusal that lasts longer is raised.
-void WaitingOutBusy(const std::function<void()>& call);
+// is asked again (RetryWhileApplicationBusy); a refusal that lasts longer is raised. What the user
+// did in the application during a pause may make the call unwanted: stillWanted, when given, is
+// asked before each try after a pause, and a false answer ends the tries. Whether the call was
+// made.
+bool WaitingOutBusy(const std::function<void()>& call, const std::function<bool()>& stillWanted = {});
 
 // The object a call hands back; a missing one is raised as E_POINTER.
 DispatchPtr CallForObject(IDispatch& object, REFIID iid, const wchar_t* name,

@@ -253,6 +253,30 @@ bool IsSaved(const OfficeProgram& program, IDispatch& document)
     return saved.boolVal != VARIANT_FALSE;
 }
 
+// The same, or nothing when the application cannot tell (busy, or in the middle of the user's own
+// Save As), which is logged.
+std::optional<bool> ReadSaved(const OfficeProgram& program, IDispatch& document, const std::wstring& name)
+{
+    try
+    {
+        return IsSaved(program, document);
+    }
+    catch (const _com_error& error)
+    {
+        LoggedFailure(error, name);
+        return std::nullopt;
+    }
+}
+
+// A document an import opened that has changes since is the user's (the application hands it to a
+// user who opens its file): it is left open, and forgotten.
+void LeaveToTheUser(const OfficeProgram& program, IDispatch& document, const std::wstring& name)
+{
+    GetLog(true) << L"The document " << name << L", which an import opened, has changes that are not saved: it "
+                 << L"is left open to the user";
+    LeftOpenBy(program).Remove(document);
+}
+
 // The documents open in the application before the run opens its own: they are the user's. Open
 // hands one of them back when the path names its file in another form (a mapped drive against its
 // share, a short name, a synchronised folder's address), so what the run may close is told by the
@@ -293,29 +317,17 @@ UsersDocuments ListUsersDocuments(IDispatch& collection, const OfficeProgram& pr
         const wchar_t* name = fullName.length() ? static_cast<const wchar_t*>(fullName) : L"";
         if (LeftOpenBy(program).Holds(*document))
         {
-            std::optional<bool> saved;
-            try
-            {
-                saved = IsSaved(program, *document);
-            }
-            catch (const _com_error& error)
-            {
-                // Not known to be unchanged (the user may be typing in it, or saving it): it is the
-                // user's now, so that an export of its file neither takes it for its own nor closes
-                // it, and stays remembered until a later export can tell.
-                LoggedFailure(error, name);
-            }
+            // One not known to be unchanged (the user may be typing in it, or saving it) is the
+            // user's now, so that an export of its file neither takes it for its own nor closes it,
+            // and stays remembered until a later export can tell.
+            const std::optional<bool> saved = ReadSaved(program, *document, name);
             if (saved == true)
             {
                 users.leftOpen.emplace_back(document, name);
                 continue;
             }
             if (saved == false)
-            {
-                GetLog(true) << L"The document " << name << L", which an earlier import opened, has changes that "
-                             << L"are not saved: it is left open to the user";
-                LeftOpenBy(program).Remove(*document);
-            }
+                LeaveToTheUser(program, *document, name);
         }
         users.objects.push_back(IdentityOf(document));
         if (!users.sameName && ::CompareStringOrdinal(name, -1, wanted.c_str(), -1, TRUE) == CSTR_EQUAL)
@@ -327,26 +339,69 @@ UsersDocuments ListUsersDocuments(IDispatch& collection, const OfficeProgram& pr
 
 // Closes a document an export opened, without saving it: whatever changes it holds are the
 // application's own (fields that update as the document is opened or laid out for the export), as
-// no one else has had it. A document left from an earlier export is asked about before it comes
-// here (ListUsersDocuments). One that does not close stays the program's, to be closed again at
-// the next export; marked saved first, it then has changes only where someone made them since. A
-// busy application is asked again for both, as OneNote is: a document it would not mark saved
+// no one else has had it. One that does not close stays the program's, to be closed again at the
+// next export; marked saved first, it then has changes only where someone made them since. One
+// left from an earlier export was just read as saved (ListUsersDocuments) and needs no marking.
+// A busy application is asked again for both, as OneNote is: a document it would not mark saved
 // would be taken for the user's at every later export, and stay open.
-void CloseOwnDocument(const OfficeProgram& program, IDispatch& document, const std::wstring& path)
+//
+// Busy is also what the application answers while the user's own File > Open is up, and opening
+// the file there hands the user this document. So before each try after a pause the document must
+// still read as the export left it (asLeft: its Saved state, where known); one that does not, or
+// cannot be read, is the user's: neither marked saved nor closed, and remembered only while its
+// state is not known, as at the next export. One read as saved holds nothing anyone could lose.
+void CloseOwnDocument(const OfficeProgram& program, IDispatch& document, const std::wstring& path,
+                      std::optional<bool> asLeft)
 {
+    bool usersNow = false;
+    const auto stillTheExports = [&] {
+        const std::optional<bool> saved = ReadSaved(program, document, path);
+        if (saved == true || (saved == false && asLeft == false))
+        {
+            asLeft = saved;
+            return true;
+        }
+        usersNow = true;
+        if (saved == false)
+            LeaveToTheUser(program, document, path);
+        else
+            LeftOpenBy(program).Add(document);
+        return false;
+    };
+    const auto markSaved = [&] {
+        // Read as saved, just now or after a pause: nothing to mark.
+        if (asLeft == true)
+            return;
+        try
+        {
+            LateBound::Put(document, program.documentInterface, L"Saved", Bool(true));
+            asLeft = true;
+        }
+        catch (const _com_error& error)
+        {
+            // Refused before any pause, the document is still as the export left it: its state then
+            // is what it must still read after the pause.
+            if (!asLeft && error.Error() == RPC_E_CALL_REJECTED)
+                asLeft = ReadSaved(program, document, path);
+            throw;
+        }
+    };
     try
     {
-        LateBound::WaitingOutBusy([&] { LateBound::Put(document, program.documentInterface, L"Saved", Bool(true)); });
+        LateBound::WaitingOutBusy(markSaved, stillTheExports);
     }
     catch (const _com_error& error)
     {
         LoggedFailure(error, path);
     }
+    if (usersNow)
+        return;
     try
     {
-        LateBound::WaitingOutBusy(
-            [&] { LateBound::Call(document, program.documentInterface, L"Close", program.closeArguments()); });
-        LeftOpenBy(program).Remove(document);
+        if (LateBound::WaitingOutBusy(
+                [&] { LateBound::Call(document, program.documentInterface, L"Close", program.closeArguments()); },
+                stillTheExports))
+            LeftOpenBy(program).Remove(document);
     }
     catch (const _com_error& error)
     {
@@ -371,7 +426,7 @@ TOrError<std::wstring> ExportToPdf(const OfficeProgram& program, IDispatch& docu
         if (!document && ::CompareStringOrdinal(fullName.c_str(), -1, wanted.c_str(), -1, TRUE) == CSTR_EQUAL)
             document = leftOpen;
         else
-            CloseOwnDocument(program, *leftOpen, fullName);
+            CloseOwnDocument(program, *leftOpen, fullName, true);
     }
     if (!document && program.promptsForPassword)
     {
@@ -394,7 +449,7 @@ TOrError<std::wstring> ExportToPdf(const OfficeProgram& program, IDispatch& docu
         // The export's own result counts; a document that did not close is noted, and stays the
         // program's to close.
         if (openedHere)
-            CloseOwnDocument(program, *document, path);
+            CloseOwnDocument(program, *document, path, std::nullopt);
     });
 
     const std::wstring folder = GetPrintoutFolder();

@@ -21,7 +21,8 @@ namespace
 const CLSID WordClass = {0x000209FF, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 const CLSID PowerPointClass = {0x91493441, 0x5A91, 0x11CF, {0x87, 0x00, 0x00, 0xAA, 0x00, 0x60, 0x26, 0x3B}};
 
-// The stand-in's own members (StandInReset, StandInFail, StandInOpenAsUser, StandInCalls).
+// The stand-in's own members (StandInReset, StandInFail, StandInOpenAsUser, StandInTypeAsUser,
+// StandInCalls).
 class OfficeStandIn
 {
 public:
@@ -64,6 +65,18 @@ bool SameObject(IDispatch* first, IDispatch* second)
 class OfficeExportTest : public PrintoutTest
 {
 protected:
+    // A document that a test left as not closed stays remembered, and holds the multithreaded
+    // apartment for the process while it is: the next export lets go of it once nothing is open,
+    // also one of a file that is not there.
+    void TearDown() override
+    {
+        for (const CLSID& product : {WordClass, PowerPointClass})
+            OfficeStandIn{product}; // which closes everything
+        ImportWordDoc(PathIn(L"not-there.docx"), RenderingImporter());
+        ImportPPTFile(PathIn(L"not-there.pptx"), RenderingImporter());
+        PrintoutTest::TearDown();
+    }
+
     // An importer that renders every page of the exported PDF, as the printout import does.
     PdfPrintoutImport RenderingImporter()
     {
@@ -233,9 +246,15 @@ TEST_F(OfficeExportTest, DocumentThatWordDidNotClose_StaysTheImportsAndIsClosedA
         // Word closes documents again.
         word.Fail(L"Close", S_OK);
         const std::wstring second = WriteDocument(UniqueName(L".docx"), "PK");
+        const size_t before = word.Calls().size();
         const TOrError<ImportResult> result = ImportWordDoc(second, RenderingImporter());
         ASSERT_TRUE(result.HoldsValue()) << result.Error().message();
         EXPECT_EQ(0, openDocuments()) << "the document the import opened is closed, as is the next one";
+        // Read as saved, it is closed as it is.
+        const std::vector<std::wstring> calls = word.Calls();
+        ASSERT_GE(calls.size(), before + 4);
+        EXPECT_EQ((std::vector<std::wstring>{L"Documents()", L"FullName()", L"Saved()", L"Close(0, missing, missing)"}),
+                  std::vector<std::wstring>(calls.begin() + before, calls.begin() + before + 4));
         EXPECT_EQ(importedPdfs_.size(), 2u);
         importedPdfs_.clear();
     }
@@ -302,6 +321,50 @@ TEST_F(OfficeExportTest, DocumentThatWordDidNotCloseAndTheUserReopenedOrChanged_
             EXPECT_TRUE(SameObject(after, users));
             EXPECT_EQ(static_cast<bool>(LateBound::Call(*after, IID_IDispatch, L"Saved")), !c.typedIn)
                 << "what the user typed is kept";
+        }
+        importedPdfs_.clear();
+        renderedPages_.clear();
+    }
+}
+
+// Word answers busy while a dialog of its own is up, such as the user's File > Open; opening there
+// the file being exported hands the user the export's document. What the user types in it while the
+// export waits to mark it saved or to close it stays, and so does the document.
+TEST_F(OfficeExportTest, DocumentWordRefusedOnce_IsClosedAfterThePauseUnlessTheUserOpenedAndTypedInItMeanwhile)
+{
+    struct Case
+    {
+        const wchar_t* refused;
+        bool userTypes;
+    };
+    for (const Case& c : {Case{L"Close", true}, Case{L"Saved", true}, Case{L"Close", false}, Case{L"Saved", false}})
+    {
+        SCOPED_TRACE(WideToUtf8(c.refused) + (c.userTypes ? " refused, the user typing meanwhile" : " refused"));
+        OfficeStandIn word(WordClass);
+        const std::wstring path = WriteDocument(UniqueName(L".docx"), "PK");
+        word.Fail(c.refused, RPC_E_CALL_REJECTED);
+        // Word's dialog closes, on the export's document when the user opened its file there.
+        const BusyPause recorded = SetBusyPause([&](DWORD) {
+            word.Fail(c.refused, S_OK);
+            if (!c.userTypes)
+                return;
+            word.Call(L"StandInOpenAsUser", {_variant_t(path.c_str())});
+            word.Call(L"StandInTypeAsUser", {_variant_t(path.c_str())});
+        });
+        const TOrError<ImportResult> result = ImportWordDoc(path, RenderingImporter());
+        SetBusyPause(recorded);
+        ASSERT_TRUE(result.HoldsValue()) << result.Error().message();
+
+        const LateBound::DispatchPtr documents(word.Call(L"Documents"));
+        ASSERT_TRUE(documents);
+        const long open = LateBound::Call(*documents, IID_IDispatch, L"Count");
+        EXPECT_EQ(c.userTypes ? 1 : 0, open) << (c.userTypes ? "the user's document was closed" : "still open");
+        if (open == 1)
+        {
+            const LateBound::DispatchPtr document(
+                LateBound::Call(*documents, IID_IDispatch, L"Item", {LateBound::Int(1)}));
+            EXPECT_FALSE(static_cast<bool>(LateBound::Call(*document, IID_IDispatch, L"Saved")))
+                << "what the user typed was marked saved";
         }
         importedPdfs_.clear();
         renderedPages_.clear();
