@@ -28,6 +28,7 @@ public:
     // The run's target before the attempt: the attempt moves on from it, and marks its page saved
     // when it saves it.
     Target& Before() { return before_; }
+    const Target& Before() const { return before_; }
 
     // The target the run goes on with after the attempt failed. OneNote's calls wait out its busy
     // answers for 30 seconds in all (UndoPatienceMilliseconds); what OneNote still refuses to

@@ -325,7 +325,7 @@ private:
             {
                 stopUsed_ = true;
                 EndEarly();
-                KeepTitles(attempt);
+                NoteTitledPagesAndHeldImports(attempt);
                 {
                     // The taking back is the first step of the stopped run's end.
                     EndWait wait = StartEndWait();
@@ -370,7 +370,7 @@ private:
             }
             const std::error_code error = result.Error();
             LogError(error);
-            KeepTitles(attempt);
+            NoteTitledPagesAndHeldImports(attempt);
             target_ = attempt.Undo(*application_, [this] { return StopAsked(); });
             // The user's stop ended this waiting.
             if (attempt.Stopped())
@@ -418,7 +418,7 @@ private:
     // The pages an attempt saved keep their titles in OneNote, whatever of the attempt is taken
     // back: one that stays is named by its title. The page the run was filling, once the attempt
     // sent it, holds what earlier files brought to it.
-    void KeepTitles(AttemptRollback& attempt)
+    void NoteTitledPagesAndHeldImports(const AttemptRollback& attempt)
     {
         savedPages_.insert(savedPages_.end(), attempt.SavedPages().begin(), attempt.SavedPages().end());
         const Target& before = attempt.Before();
