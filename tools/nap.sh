@@ -23,10 +23,9 @@ close_naps() {
   nap_fd=""
 }
 # nap_now: the time in $now, in microseconds, on the clock since boot (/proc/uptime, in hundredths
-# of a second), which only goes forward: the time of day, stepped back or forward (a virtual
-# machine's time sync after boot), would lengthen or cut short every pause. Where that cannot be
-# read (a container or a chroot without /proc), on the shell's own clock of the time of day;
-# without that (bash before 5), it fails.
+# of a second), which only goes forward. Where that cannot be read (a container or a chroot without
+# /proc), on the shell's own clock of the time of day, which may be stepped back or forward (a
+# virtual machine's time sync after boot); without that (bash before 5), it fails.
 nap_now() {
   local uptime=""
   { read -r uptime _ </proc/uptime; } 2>/dev/null || :
@@ -39,21 +38,24 @@ nap_now() {
   fi
 }
 # nap MICROSECONDS
-# The first read waits the whole pause, which the kernel measures on a clock that only goes forward
-# as well; what is left after a read cut short is never more than before it (a time of day stepped
-# back), and without any clock the pause is that one read. Where no pipe could be opened, sleep
-# waits instead.
+# A read that times out (exit code 142, as SIGALRM's), or a sleep that ends, has waited what was
+# left, as the kernel measures it on a clock that only goes forward: the pause is over, whatever the
+# time of day says. Only a read cut short asks the clock how long it waited, and counts a time of
+# day stepped back as no time; without any clock the pause is that one read. Where no pipe could be
+# opened, sleep waits instead.
 nap() {
-  local now end left=$1 before
+  local now before left=$1 pause
   open_naps
-  nap_now || now=0
-  end=$((now + left))
+  nap_now || now=""
   while [ "$left" -gt 0 ]; do
-    printf -v before '%d.%06d' $((left / 1000000)) $((left % 1000000))
-    if [ -n "$nap_fd" ]; then read -rt "$before" -u "$nap_fd" _ || :; else sleep "$before" || :; fi
-    before=$left
-    nap_now || return 0
-    left=$((end - now))
-    [ "$left" -le "$before" ] || left=$before
+    printf -v pause '%d.%06d' $((left / 1000000)) $((left % 1000000))
+    if [ -n "$nap_fd" ]; then
+      read -rt "$pause" -u "$nap_fd" _ || [ $? -ne 142 ] || return 0
+    else
+      sleep "$pause" && return 0
+    fi
+    before=$now
+    nap_now && [ -n "$before" ] || return 0
+    [ "$now" -le "$before" ] || left=$((left - (now - before)))
   done
 }

@@ -106,8 +106,7 @@ protected:
         PromptTest::UseUiResources();
         window_ = std::make_shared<RunWindow>();
         window_->Build();
-        files_ = TestPaths::OutputFolder() /
-                 (L"ui-run-" + fs::path(testing::UnitTest::GetInstance()->current_test_info()->name()).wstring());
+        files_ = TestPaths::OutputFolder() / (L"ui-run-" + TestPaths::CaseName());
         fs::remove_all(files_);
         fs::create_directories(files_);
     }

@@ -1760,7 +1760,7 @@ TEST_F(SheafinImport, APrintoutIsRenderedAtTheResolutionChosenInTheOptions)
 
 TEST_F(SheafinImport, PasswordDialogKeepsALongPathsFileNameInViewAndEveryLineWholeAt96And144Dpi)
 {
-    const fs::path folder = files_ / L"Scanned documents kept for the yearly tax return" / L"Statements of the bank";
+    const fs::path folder = files_ / L"Scanned for the yearly tax return" / L"Statements of the bank";
     fs::create_directories(folder);
     const fs::path pdf = WriteProtectedPdf(folder, 1, "secret");
     for (const int dpi : {96, 144})

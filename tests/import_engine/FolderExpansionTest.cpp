@@ -30,7 +30,7 @@ class FolderExpansion : public testing::Test
 protected:
     void SetUp() override
     {
-        root_ = TestPaths::OutputFolder() / (L"expansion-" + fs::path(testing::UnitTest::GetInstance()->current_test_info()->name()).wstring());
+        root_ = TestPaths::OutputFolder() / (L"expansion-" + TestPaths::CaseName());
         fs::remove_all(root_);
         fs::create_directories(root_);
     }

@@ -20,8 +20,7 @@ void ImportRunTest::SetUp()
 {
     EngineTest::SetUp();
     WriteScenario(FixtureStoreLine());
-    files_ = TestPaths::OutputFolder() /
-             (L"run-" + fs::path(testing::UnitTest::GetInstance()->current_test_info()->name()).wstring());
+    files_ = TestPaths::OutputFolder() / (L"run-" + TestPaths::CaseName());
     fs::remove_all(files_);
     fs::create_directories(files_);
 }

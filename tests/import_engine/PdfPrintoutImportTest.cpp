@@ -94,8 +94,7 @@ protected:
     {
         EngineTest::SetUp();
         WriteScenario(FixtureStoreLine());
-        folder_ = TestPaths::OutputFolder() /
-                  (L"printout-" + fs::path(testing::UnitTest::GetInstance()->current_test_info()->name()).wstring());
+        folder_ = TestPaths::OutputFolder() / (L"printout-" + TestPaths::CaseName());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         previousProvider_ = SetPasswordProvider({});

@@ -18,8 +18,7 @@ namespace PrintoutTest
 void PrintoutTest::SetUp()
 {
     apartment_ = std::make_unique<Owners::ComApartment>(COINIT_MULTITHREADED);
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = TestPaths::OutputFolder() / (std::string(test->test_suite_name()) + "." + test->name());
+    folder_ = TestPaths::OutputFolder() / TestPaths::TestName();
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     logPath_ = TestPaths::OutputFile(L".log").wstring();
@@ -39,8 +38,7 @@ std::wstring PrintoutTest::UniqueName(const std::wstring& suffix) const { return
 
 std::wstring UniqueTestFileName(const std::wstring& suffix)
 {
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    return Utf8ToWide(std::string(test->name())) + L"-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+    return TestPaths::CaseName() + L"-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
            std::to_wstring(::GetTickCount()) + suffix;
 }
 

@@ -510,9 +510,10 @@ SH
 # build_stand_ins: a made-up host on which scripts/test and scripts/run find everything installed,
 # with Wine (wine_stand_ins), Xvfb, and a CMake and a ctest of their own: "cmake -S -B" writes a
 # build folder with a lane and two stand-in components to register, "cmake --build" builds
-# nothing, and ctest runs $host/ctest-body with BUILD set to its --test-dir. Where CERTIFICATES names a
-# folder of the update service's certificates, a new build folder gets a copy, which make-certificates
-# keeps as it keeps a build's own: making their keys costs more than all the rest of a run.
+# nothing but writes Ninja's status line, as Ninja does with TTOU and TTIN at their defaults, and
+# ctest runs $host/ctest-body with BUILD set to its --test-dir. Where CERTIFICATES names a folder of
+# the update service's certificates, a new build folder gets a copy, which make-certificates keeps as
+# it keeps a build's own: making their keys costs more than all the rest of a run.
 build_stand_ins() {
   hold_stand_ins
   wine_stand_ins
@@ -525,8 +526,10 @@ SH
   stand_in cmake CERTIFICATES="${CERTIFICATES:-}" <<'SH'
 echo "cmake $*" >>"$HOST/calls"
 if [ "$1" = --build ]; then
-  [ -f "$2/build.ninja" ]
-  exit
+  [ -f "$2/build.ninja" ] || exit
+  # CMake starts Ninja with every signal at its default, TTOU and TTIN included, and Ninja writes its
+  # status line where CMake's output goes.
+  exec env --default-signal=TTOU,TTIN "$BASH" -c 'echo "[0/2] Re-checking globbed directories..."'
 fi
 while [ $# -gt 0 ]; do
   case "$1" in

@@ -39,8 +39,7 @@ class WinRtPdfStandInTest : public testing::Test
 protected:
     void SetUp() override
     {
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = TestPaths::OutputFolder() / (std::string("WinRtPdfStandIn.") + test->name());
+        folder_ = TestPaths::OutputFolder() / (L"WinRtPdfStandIn." + TestPaths::CaseName());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }

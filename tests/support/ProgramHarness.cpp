@@ -53,7 +53,7 @@ Profile::Profile(const std::wstring& name)
     }
     if (!name.empty())
         folder += L"." + name;
-    root_ = TestPaths::OutputFolder() / L"profiles" / folder;
+    root_ = TestPaths::OutputFolder() / L"profiles" / TestPaths::PathName(folder);
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
     std::filesystem::create_directories(RoamingAppData());

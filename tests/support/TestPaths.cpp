@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <cwchar>
+
 namespace
 {
 std::wstring Environment(const wchar_t* name)
@@ -44,7 +47,32 @@ std::filesystem::path OutputFolder()
     return folder;
 }
 
-std::filesystem::path OutputFile(const std::wstring& suffix) { return OutputFolder() / (CurrentTestName() + suffix); }
+std::filesystem::path OutputFile(const std::wstring& suffix) { return OutputFolder() / (TestName() + suffix); }
+
+std::wstring PathName(const std::wstring& name)
+{
+    constexpr size_t longest = 40;
+    if (name.size() <= longest)
+        return name;
+    // FNV-1a over the whole name's UTF-16 units.
+    uint32_t hash = 2166136261u;
+    for (const wchar_t c : name)
+    {
+        hash ^= static_cast<uint16_t>(c);
+        hash *= 16777619u;
+    }
+    wchar_t tail[8] = {};
+    swprintf(tail, 8, L"~%06x", static_cast<unsigned>(hash & 0xffffff));
+    return name.substr(0, longest - 7) + tail;
+}
+
+std::wstring TestName() { return PathName(CurrentTestName()); }
+
+std::wstring CaseName()
+{
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    return PathName(info ? std::filesystem::path(info->name()).wstring() : L"global");
+}
 
 std::filesystem::path BuildFolder()
 {

@@ -12,8 +12,20 @@ namespace TestPaths
 std::filesystem::path OutputFolder();
 
 // A file in the output folder, named after the running test case plus suffix
-// ("Suite.Case" + suffix), so that parallel runs never share a file.
+// (TestName() + suffix), so that parallel runs never share a file.
 std::filesystem::path OutputFile(const std::wstring& suffix);
+
+// A name of a test (or part of one) as the name of a file or folder of the output folder: one longer
+// than forty characters is cut, and ends with a short hash of the whole ("~" and six hex digits),
+// which keeps it apart from the others. A test's paths so stay within Windows' limit of 260
+// characters in a checkout deep in its folders (tools/buildable-path refuses one deeper).
+std::wstring PathName(const std::wstring& name);
+
+// The running test's name, "Suite.Case" ("global" outside a test), as PathName gives it.
+std::wstring TestName();
+
+// The running test's case name alone, as PathName gives it.
+std::wstring CaseName();
 
 // The build folder's Windows path: QUILLORA_BUILD_DIR, a Unix path, on drive Z:. Read as UTF-16,
 // which Wine makes of the UTF-8 environment, so that any letter of the path comes through.

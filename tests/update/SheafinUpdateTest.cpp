@@ -745,9 +745,9 @@ TEST_F(SheafinUpdate, AnUpdateThatCannotBeInstalledWhereTheProgramIsIsNotDownloa
     // in folders whose path is longer than a line of the Updates page; and one made by the fixture
     // of the update tests in a folder no one may add a file to, as a user may not write the folder
     // of a program installed for all users.
-    const fs::path readOnly = (profile_.Root() / L"Programs-installed-by-the-department" /
-                               L"Quillora-Batch-File-Import-for-everyone" / L"Sheafin.exe")
-                                  .make_preferred();
+    const fs::path readOnly =
+        (profile_.Root() / L"Programs-of-the-department" / L"Batch-File-Import-for-all" / L"Sheafin.exe")
+            .make_preferred();
     fs::create_directories(readOnly.parent_path());
     ASSERT_TRUE(CopyFileW(SheafinExe().c_str(), readOnly.c_str(), FALSE));
     ASSERT_TRUE(SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
