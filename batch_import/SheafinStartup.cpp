@@ -4,8 +4,10 @@
 #include "batch_import/SheafinCommandLine.h"
 #include "framework/com/ErrorMessage.h"
 #include "framework/log/Log.h"
+#include "framework/text/Text.h"
 #include "framework/ui/Dpi.h"
 #include "framework/ui/Fonts.h"
+#include "framework/ui/dialogs/MessageBox.h"
 #include "framework/ui/dialogs/MessageBoxDataProvider.h"
 #include "update/DownloadProgressWindow.h"
 #include "update/Update.h"
@@ -53,29 +55,24 @@ void RemoveLeftoversOfUpdates()
     RemoveUpdateLeftovers(downloaded);
 }
 
-int RunSheafin(const std::wstring& commandLine)
+namespace
 {
-    UI::SetUiScaleFactor(1.0f);
-    if (FAILED(OleInitialize(nullptr)))
-        return 0;
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LINK_CLASS};
-    InitCommonControlsEx(&controls);
-    InitUiResources();
-    SetRunningProduct(BatchImportIdentity());
+// A start that failed shows no window: the box tells the person who started the program why, in the
+// log's words, and the exit code tells whoever started it from a script.
+int StartFailed(const std::wstring& reason)
+{
+    GetLog(true) << L"ERROR: " << reason;
+    ShowErrorMessage(nullptr, reason);
+    return 1;
+}
 
-    GetLog(true) << L"Quillora Batch File Import UI - Version " << L"1.3.0";
-    GetLog(true) << L"Command line: " << GetProgramPath() << L" " << commandLine;
-
-    const SheafinCommand command = ParseSheafinCommandLine(SplitCommandLine(commandLine));
+// The install hand-over is no start of the program's own: it says nothing of its failures but the
+// log.
+void RunInstallHandOver(const SheafinCommand& command)
+{
     try
     {
-        if (command.install)
-            InstallSelfCopy(command.installTarget, command.installVersion);
-        else
-        {
-            RemoveLeftoversOfUpdates();
-            RunMainWindow(command.previousVersion);
-        }
+        InstallSelfCopy(command.installTarget, command.installVersion);
     }
     catch (const _com_error& error)
     {
@@ -85,9 +82,49 @@ int RunSheafin(const std::wstring& commandLine)
     {
         GetLog(true) << L"ERROR: " << error.what();
     }
+}
+
+int RunWindows(const SheafinCommand& command)
+{
+    try
+    {
+        RemoveLeftoversOfUpdates();
+        RunMainWindow(command.previousVersion);
+        return 0;
+    }
+    catch (const _com_error& error)
+    {
+        return StartFailed(GetErrorMessage(error));
+    }
+    catch (const std::exception& error)
+    {
+        return StartFailed(Utf8ToWide(error.what()));
+    }
+}
+} // namespace
+
+int RunSheafin(const std::wstring& commandLine)
+{
+    UI::SetUiScaleFactor(1.0f);
+    if (FAILED(OleInitialize(nullptr)))
+        return 1;
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LINK_CLASS};
+    InitCommonControlsEx(&controls);
+    InitUiResources();
+    SetRunningProduct(BatchImportIdentity());
+
+    GetLog(true) << L"Quillora Batch File Import UI - Version " << L"1.3.0";
+    GetLog(true) << L"Command line: " << GetProgramPath() << L" " << commandLine;
+
+    const SheafinCommand command = ParseSheafinCommandLine(SplitCommandLine(commandLine));
+    int exitCode = 0;
+    if (command.install)
+        RunInstallHandOver(command);
+    else
+        exitCode = RunWindows(command);
 
     CloseLogFile();
     ReleaseUiResources();
     OleUninitialize();
-    return 0;
+    return exitCode;
 }

@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 
-// Everything wWinMain does; commandLine is the tail after the program's path. Returns 0.
+// Everything wWinMain does; commandLine is the tail after the program's path. Returns 0, or 1 where
+// the program could not start (its main window could not be made), which a message box has told.
 int RunSheafin(const std::wstring& commandLine);
 
 // What updates left behind (RemoveUpdateLeftovers): in the Downloads folder too, unless it cannot

@@ -13,6 +13,7 @@
 #include "calendar/PageSearch.h"
 #include "calendar/SelfUpdate.h"
 #include "calendar/UiLanguages.h"
+#include "framework/com/ErrorMessage.h"
 #include "framework/log/Log.h"
 #include "framework/ui/WindowHelpers.h"
 #include "framework/ui/WindowPosition.h"
@@ -69,6 +70,21 @@ bool CreateTooltip(CalendarState& state)
     return true;
 }
 
+// A start that failed shows no window: the box tells the person who started the program why, in the
+// log's words, and the exit code tells whoever started it from a script.
+int StartFailed(const std::wstring& reason)
+{
+    GetLog(true) << L"ERROR: " << reason;
+    MessageBoxW(nullptr, reason.c_str(), GetUiString(StrError).c_str(), MB_OK | MB_ICONERROR);
+    return 1;
+}
+
+// What could not be made, and the system's reason.
+std::wstring NotMade(const wchar_t* what)
+{
+    return std::wstring(what) + L" cannot be made: " + GetSystemErrorMessage(HRESULT_FROM_WIN32(GetLastError()));
+}
+
 int RunMessageLoop(HWND mainWindow)
 {
     MSG message;
@@ -111,8 +127,8 @@ int RunLumday(HINSTANCE instance, const std::wstring& commandLine, int showComma
     if (commandLine == UpdateNotInstalledArgument)
         state.updateChecked = true;
 
-    if (FAILED(CoInitialize(nullptr)))
-        return 0;
+    if (const HRESULT started = CoInitialize(nullptr); FAILED(started))
+        return StartFailed(L"COM cannot be started: " + GetSystemErrorMessage(started));
     const bool hadSettings = LoadSettings();
     CalendarSettings& settings = GetCalendarSettings();
 
@@ -144,18 +160,18 @@ int RunLumday(HINSTANCE instance, const std::wstring& commandLine, int showComma
                                             settings.y, settings.width, settings.height, nullptr, nullptr, instance,
                                             nullptr);
     if (!mainWindow)
-        return 0;
+        return StartFailed(NotMade(L"The main window"));
     state.mainWindow = mainWindow;
     state.currentView->Layout();
 
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     if (!CreateTooltip(state))
-        return 0;
+        return StartFailed(NotMade(L"The tooltip"));
     state.searchBox = CreateWindowExW(0, L"Edit", nullptr, WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 100, 20,
                                       mainWindow, nullptr, instance, nullptr);
     if (!state.searchBox)
-        return 0;
+        return StartFailed(NotMade(L"The search box"));
     PlaceSearchBox();
     SendMessageW(state.searchBox, WM_SETFONT, reinterpret_cast<WPARAM>(GetSearchBoxFont()), FALSE);
 

@@ -1053,6 +1053,54 @@ TEST_F(SheafinProgram, ARoamingFolderThatCannotBeFoundStartsWithDefaultsAndSaysO
     EXPECT_FALSE(fs::exists(offline));
 }
 
+// Takes the prefix's PNG decoder out of reach while it lives (its class's key renamed), as a prefix
+// whose first boot was cut short leaves it, and puts it back after: the programs' pictures cannot be
+// read meanwhile.
+class PngDecoderAside
+{
+public:
+    PngDecoderAside()
+    {
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Classes\\CLSID", 0, KEY_ALL_ACCESS, classes_.put());
+        moved_ = classes_ && RegRenameKey(classes_.get(), Decoder, Aside) == ERROR_SUCCESS;
+    }
+    ~PngDecoderAside()
+    {
+        if (moved_)
+        {
+            EXPECT_EQ(RegRenameKey(classes_.get(), Aside, Decoder), ERROR_SUCCESS) << "the PNG decoder stays aside";
+        }
+    }
+    PngDecoderAside(const PngDecoderAside&) = delete;
+    PngDecoderAside& operator=(const PngDecoderAside&) = delete;
+
+    bool Moved() const { return moved_; }
+
+private:
+    static constexpr const wchar_t* Decoder = L"{389EA17B-5078-4CDE-B6EF-25C15175C751}";
+    static constexpr const wchar_t* Aside = L"{389EA17B-5078-4CDE-B6EF-25C15175C751} set aside";
+
+    Owners::RegistryKey classes_;
+    bool moved_ = false;
+};
+
+// A start whose main window cannot be made (its menu's pictures cannot be read) tells why in a box,
+// in the log's words, and ends with an error code once the box is answered.
+TEST_F(SheafinProgram, AStartWhoseWindowCannotBeMadeSaysWhyInABoxAndEndsWithAnErrorCode)
+{
+    const PngDecoderAside aside;
+    ASSERT_TRUE(aside.Moved()) << "the prefix's PNG decoder could not be set aside";
+    auto sheafin = Start();
+    const std::vector<HWND> boxes = ErrorBoxesOf(*sheafin, 20s);
+    ASSERT_EQ(boxes.size(), 1u) << "nothing said why the start failed\n" << WhatItShows(*sheafin, LogFile());
+    const std::wstring reason = L"The menu picture 354 cannot be read";
+    EXPECT_NE(BoxText(boxes[0]).find(reason), std::wstring::npos) << WideToUtf8(BoxText(boxes[0]));
+    EXPECT_TRUE(Contains(LogEntries(LogFile()), L"ERROR: " + reason)) << WhatItShows(*sheafin, LogFile());
+    Harness::SaveWindow(boxes[0], L"start-failed");
+    Dismiss(boxes[0]);
+    EXPECT_EQ(sheafin->WaitForExit(), 1u);
+}
+
 // A file made read-only for as long as it lives, and writable again after, so that its test can
 // remove it on every path.
 class ReadOnlyFile
