@@ -33,6 +33,18 @@ struct ModelessEntry
 // Touched on the UI thread only.
 std::map<HWND, ModelessEntry> modelessWindows;
 HHOOK messageHook = nullptr;
+// How deep the thread is in windows giving the focus to a control of theirs themselves.
+thread_local int focusGiven = 0;
+
+// A window gives the focus to one of its controls for as long as it lives.
+class GivingFocus
+{
+public:
+    GivingFocus() { ++focusGiven; }
+    GivingFocus(const GivingFocus&) = delete;
+    GivingFocus& operator=(const GivingFocus&) = delete;
+    ~GivingFocus() { --focusGiven; }
+};
 
 Window* WindowOf(HWND hwnd) { return reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, 0)); }
 
@@ -61,7 +73,9 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam)
                 // The window itself has the focus when none of its children takes it.
                 if (message->hwnd != window && parent != window && grandParent != window)
                     continue;
-                if ((entry.accelerators && TranslateAcceleratorW(window, entry.accelerators, message)) ||
+                Window* const object = WindowOf(window);
+                if ((object && object->PreTranslateMessage(*message)) ||
+                    (entry.accelerators && TranslateAcceleratorW(window, entry.accelerators, message)) ||
                     IsDialogMessageW(window, message))
                 {
                     message->message = WM_NULL;
@@ -301,7 +315,10 @@ LRESULT Window::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_SETFOCUS:
         if (savedFocus_ && IsWindow(savedFocus_))
+        {
+            const GivingFocus giving;
             SetFocus(savedFocus_);
+        }
         break;
     case WM_ERASEBKGND:
         if (background_ != COLOR_BTNFACE)
@@ -488,7 +505,10 @@ unsigned long Window::Show(const std::wstring& title, int showCommand, bool moda
         ownerDisabled_ = true;
     }
     if (focus)
+    {
+        const GivingFocus giving;
         SetFocus(focus);
+    }
     if (!modal)
     {
         if (IsUiThread() && hwnd_)
@@ -524,6 +544,8 @@ unsigned long Window::RunModalLoop(HACCEL accelerators)
             SetForegroundWindow(hwnd_);
             continue;
         }
+        if ((message.hwnd == hwnd_ || IsChild(hwnd_, message.hwnd)) && PreTranslateMessage(message))
+            continue;
         if (accelerators && TranslateAcceleratorW(hwnd_, accelerators, &message))
             continue;
         if (IsDialogMessageW(hwnd_, &message))
@@ -549,6 +571,10 @@ unsigned long Window::RunModalLoop(HACCEL accelerators)
 }
 
 bool Window::HasModelessHook() { return messageHook != nullptr; }
+
+bool Window::IsGivingFocus() { return focusGiven > 0; }
+
+bool Window::PreTranslateMessage(const MSG&) { return false; }
 
 std::exception_ptr Window::TakePendingException() { return std::exchange(pendingException, nullptr); }
 
@@ -655,6 +681,7 @@ void Window::RemoveFinishedTasks()
 AutoLayoutWindow::~AutoLayoutWindow()
 {
     // The controls go first, while their parent window still exists.
+    whole_.reset();
     growing_.reset();
     root_.reset();
 }
@@ -717,17 +744,35 @@ SIZE AutoLayoutWindow::LayoutWithMargin(int width, int height, int margin, HWND 
     return size;
 }
 
-SIZE AutoLayoutWindow::LayoutToFit(int width, int margin, std::shared_ptr<UI::ScrollPane> growing, HWND insertAfter)
+SIZE AutoLayoutWindow::LayoutToFit(int width, int margin, std::shared_ptr<UI::ScrollPane> growing, HWND insertAfter,
+                                   std::shared_ptr<UI::ScrollPane> whole)
 {
     growing_ = std::move(growing);
+    whole_ = std::move(whole);
     growing_->height = 0;
+    if (whole_)
+        whole_->height = 0;
     SIZE size = LayoutWithMargin(width, 0, margin, insertAfter);
-    if (const int missing = root_ ? root_->GetDesiredSize().height + 2 * margin - size.cy : 0; missing > 0)
+    const auto missing = [&]() -> int { return root_ ? root_->GetDesiredSize().height + 2 * margin - size.cy : 0; };
+    if (missing() > 0)
     {
-        growing_->height = std::max(growing_->GetDesiredSize().height - missing, UI::ControlHeight());
+        growing_->height = std::max(growing_->GetDesiredSize().height - missing(), growing_->GetLeastHeight());
+        size = LayoutWithMargin(width, 0, margin, insertAfter);
+    }
+    if (whole_ && missing() > 0)
+    {
+        whole_->height = std::max(whole_->GetDesiredSize().height - missing(), whole_->GetLeastHeight());
         size = LayoutWithMargin(width, 0, margin, insertAfter);
     }
     return size;
+}
+
+bool AutoLayoutWindow::PreTranslateMessage(const MSG& message)
+{
+    for (const std::shared_ptr<UI::ScrollPane>& pane : {growing_, whole_})
+        if (pane && pane->HoldsFocus() && pane->OnKeyDown(message))
+            return true;
+    return growing_ && !growing_->HoldsFocus() && growing_->OnKeyDown(message);
 }
 
 LRESULT AutoLayoutWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

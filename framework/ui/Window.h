@@ -121,6 +121,14 @@ public:
 
     // True while a modeless window is open on the UI thread (its keys go through the message hook).
     static bool HasModelessHook();
+    // True while a window gives the focus to one of its controls itself: the one that had it when
+    // the window was activated again, or the first one as it shows. A focus moved by the person
+    // (Tab, a mnemonic, a click) is not.
+    static bool IsGivingFocus();
+
+    // A message from the queue for the window or one of its controls, before the dialog keys
+    // (Tab, the arrows, Enter, Escape) and the accelerators see it: true when the window took it.
+    virtual bool PreTranslateMessage(const MSG& message);
 
     static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static void RegisterWindowClass();
@@ -182,6 +190,9 @@ public:
     // Links open in the browser.
     LRESULT OnNotify(NMHDR* header) override;
     LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The keys that scroll the pane that holds the focus, else growing's where the focus is outside
+    // it.
+    bool PreTranslateMessage(const MSG& message) override;
 
     void SetRootControl(std::shared_ptr<UI::IControl> root);
     const std::shared_ptr<UI::IControl>& GetRootControl() const { return root_; }
@@ -190,8 +201,11 @@ public:
     SIZE LayoutWithMargin(int width, int height, int margin, HWND insertAfter);
     // LayoutWithMargin for a window as tall as its content; where the work area has less room,
     // the part that grows with the content (a scroll pane of the tree) gives up what is missing,
-    // so that the parts after it stay inside the window. The wheel then scrolls that part.
-    SIZE LayoutToFit(int width, int margin, std::shared_ptr<UI::ScrollPane> growing, HWND insertAfter);
+    // down to its least height, so that the parts after it stay inside the window. The wheel and
+    // the keys then scroll that part. Where even that does not fit, whole (a pane around growing
+    // and what follows it above the window's buttons), when given, gives up the rest.
+    SIZE LayoutToFit(int width, int margin, std::shared_ptr<UI::ScrollPane> growing, HWND insertAfter,
+                     std::shared_ptr<UI::ScrollPane> whole = nullptr);
     SIZE Layout(int width, int height, HWND insertAfter);
     SIZE LayoutToClient(HWND insertAfter);
 
@@ -201,6 +215,8 @@ protected:
     int margin_ = 0;
     // What LayoutToFit shortened; the wheel scrolls it.
     std::shared_ptr<UI::ScrollPane> growing_;
+    // What LayoutToFit shortened where growing_ alone could not give up enough.
+    std::shared_ptr<UI::ScrollPane> whole_;
 
 private:
     SIZE RunLayoutPass(int width, int height, HWND insertAfter);

@@ -7,6 +7,7 @@
 #include "framework/ui/controls/LinkAccessible.h"
 #include "framework/ui/controls/LinkText.h"
 #include "framework/ui/controls/TextMeasure.h"
+#include "framework/ui/controls/VerticalScroll.h"
 
 #include <algorithm>
 #include <utility>
@@ -449,6 +450,8 @@ int Label::TextHeight(int width)
     DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &bounds, DT_CALCRECT | StaticTextFormat(hwnd));
     return static_cast<int>(bounds.bottom - bounds.top);
 }
+
+int Label::TextLineHeight() { return LineHeight(hwnd, FontOf(hwnd)); }
 
 int Label::TextWidth(Gdiplus::Graphics& graphics)
 {

@@ -42,6 +42,8 @@ public:
     // draws them (a static label as DrawText draws it, a link label as it lays its text out).
     int TextHeight(int width);
     int TextWidth(Gdiplus::Graphics& graphics);
+    // The height of each line of the text as the label draws it, from its top.
+    int TextLineHeight();
 
     // A link label's lines as it draws them, in its client area, and its links: the control
     // beneath keeps a layout of its own, which neither the pointer nor accessibility is given.

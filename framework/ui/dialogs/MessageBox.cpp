@@ -74,6 +74,7 @@ public:
     LRESULT OnCommand(int id, HWND control, int code, bool& handled) override;
     LRESULT OnNotify(NMHDR* header) override;
     LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool PreTranslateMessage(const MSG& message) override;
 
 private:
     size_t ItemCount() const { return items_ ? items_->size() : 0; }
@@ -396,11 +397,11 @@ MessageWnd::FormMeasure MessageWnd::MeasureForm()
                            (form.rows ? margin : 0);
     minHeight_ = formHeight + UI::ButtonHeight() + 2 * margin;
     // The least height is what the system grows the box back to after placing it: no more than
-    // the work area it shows on leaves. The text gives up what is missing, down to a control's
-    // height.
+    // the work area it shows on leaves. The text gives up what is missing, down to the least
+    // height that shows it cut.
     if (const int missing = minHeight_ - GetWorkAreaClientHeight(); missing > 0 && form.textBlock > 0)
     {
-        const int cut = std::clamp(form.textBlock - UI::ControlHeight(), 0, missing);
+        const int cut = std::clamp(form.textBlock - textPane_->GetLeastHeight(), 0, missing);
         form.textBlock -= cut;
         form.rowsTop -= cut;
         minHeight_ -= cut;
@@ -794,6 +795,8 @@ LRESULT MessageWnd::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     }
     return Window::WndProc(hwnd, message, wParam, lParam);
 }
+
+bool MessageWnd::PreTranslateMessage(const MSG& message) { return textPane_ && textPane_->OnKeyDown(message); }
 } // namespace
 
 int ShowMessage(HWND parent, const wchar_t* title, const std::set<int>& buttons, int defaultButton,

@@ -68,13 +68,14 @@ void TabbedDialog::Show(const std::wstring& title, int initialTab)
     closeButton = std::make_shared<Button>(hwnd_, L"Close");
     // A work area shorter than the dialog cuts it: the pages then scroll in what is left above
     // Close, which stays in view, and the wheel scrolls them wherever the focus is. Close stands
-    // up into the page area (its margin below): the scrolling part ends where Close begins.
+    // up into the page area (its margin below): the scrolling part ends a gap above Close, so that
+    // the bar's down arrow does not sit on it.
     std::shared_ptr<ScrollPane> scrolling;
     if (contentHeight > GetWorkAreaClientHeight())
     {
         scrolling = std::make_shared<ScrollPane>(pageArea);
         scrolling->fitsMeasuredHeight = true;
-        scrolling->margin.bottom = std::max(Pt(15.0f) - Gap(), 0);
+        scrolling->margin.bottom = Pt(15.0f);
         growing_ = scrolling;
         pageArea = scrolling;
     }

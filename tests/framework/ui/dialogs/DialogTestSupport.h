@@ -404,6 +404,123 @@ inline std::vector<std::string> LastLineHidden(HWND dialog, HWND label, const RE
     return found;
 }
 
+// The panes of a dialog whose content scrolls: the windows below it whose vertical bar shows.
+inline BOOL CALLBACK CollectScrollingPane(HWND window, LPARAM panes)
+{
+    if (Harness::ClassOf(window) == L"Static" && IsWindowVisible(window) &&
+        (GetWindowLongW(window, GWL_STYLE) & WS_VSCROLL))
+        reinterpret_cast<std::vector<HWND>*>(panes)->push_back(window);
+    return TRUE;
+}
+
+inline std::vector<HWND> ScrollingPanes(HWND dialog)
+{
+    std::vector<HWND> panes;
+    EnumChildWindows(dialog, &CollectScrollingPane, reinterpret_cast<LPARAM>(&panes));
+    return panes;
+}
+
+// What of a window's client area shows, in its own coordinates: all of it, or down to where its
+// window region leaves the rest out.
+inline RECT ShownPart(HWND window)
+{
+    RECT shown{};
+    GetClientRect(window, &shown);
+    Owners::Region region(CreateRectRgn(0, 0, 0, 0));
+    if (GetWindowRgn(window, region.get()) == ERROR)
+        return shown;
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    const int x = origin.x - frame.left + shown.right / 2;
+    for (int y = 0; y < shown.bottom; ++y)
+        if (!PtInRegion(region.get(), x, origin.y - frame.top + y))
+        {
+            shown.bottom = y;
+            break;
+        }
+    return shown;
+}
+
+// The rows of a window in its parent's client area that are a line each: a text's lines, as high
+// as a line of its font from its top; any other window is one.
+inline std::vector<std::pair<int, int>> LinesOf(HWND window)
+{
+    const RECT bounds = Harness::ChildRect(window);
+    const std::wstring kind = Harness::ClassOf(window);
+    if (kind != L"Static" && kind != L"SysLink")
+        return {{bounds.top, bounds.bottom}};
+    TEXTMETRICW metrics{};
+    {
+        const Owners::WindowDC dc(window);
+        const Owners::SelectedObject font(dc.get(), reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0)));
+        GetTextMetricsW(dc.get(), &metrics);
+    }
+    std::vector<std::pair<int, int>> lines;
+    for (int top = bounds.top; metrics.tmHeight > 0 && top + metrics.tmHeight <= bounds.bottom;
+         top += metrics.tmHeight)
+        lines.emplace_back(top, top + metrics.tmHeight);
+    return lines;
+}
+
+// The lines of a text that show whole in what its parent shows.
+inline int WholeLinesShown(HWND label)
+{
+    const RECT shown = ShownPart(GetParent(label));
+    int whole = 0;
+    for (const auto& [top, bottom] : LinesOf(label))
+        whole += top >= shown.top && bottom <= shown.bottom;
+    return whole;
+}
+
+// Whether a window shows whole where its parent shows its content.
+inline bool ShownWhole(HWND window)
+{
+    const RECT shown = ShownPart(GetParent(window));
+    const RECT bounds = Harness::ChildRect(window);
+    return IsWindowVisible(window) && bounds.top >= shown.top && bounds.bottom <= shown.bottom;
+}
+
+// What shows cut at the edges of a dialog's scrolling panes (a line of text, or a control, that
+// shows in part), a window beside a pane that lies over it or against it (its bar among it), and a
+// bar with no room for its thumb. One line each, empty when there is none.
+inline std::vector<std::string> CutAtThePaneEdges(HWND dialog)
+{
+    std::vector<std::string> found;
+    for (const HWND pane : ScrollingPanes(dialog))
+    {
+        const RECT shown = ShownPart(pane);
+        for (HWND child = GetWindow(pane, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if (IsWindowVisible(child))
+                for (const auto& [top, bottom] : LinesOf(child))
+                    if (top < shown.bottom && bottom > shown.top && (top < shown.top || bottom > shown.bottom))
+                        found.push_back("the line at " + std::to_string(top) + "-" + std::to_string(bottom) + " of \"" +
+                                        WideToUtf8(Harness::TextOf(child).substr(0, 24)) +
+                                        "...\" shows cut at the pane's edges at " + std::to_string(shown.top) +
+                                        " and " + std::to_string(shown.bottom));
+        RECT area = Harness::ChildRect(pane);
+        InflateRect(&area, 1, 1);
+        for (HWND sibling = GetWindow(GetParent(pane), GW_CHILD); sibling; sibling = GetWindow(sibling, GW_HWNDNEXT))
+        {
+            RECT over{};
+            const RECT bounds = Harness::ChildRect(sibling);
+            if (sibling != pane && IsWindowVisible(sibling) && IntersectRect(&over, &bounds, &area))
+                found.push_back("\"" + WideToUtf8(Harness::TextOf(sibling).substr(0, 24)) + "\" at " + Text(bounds) +
+                                " lies over or against the pane at " + Text(Harness::ChildRect(pane)));
+        }
+        SCROLLBARINFO bar{};
+        bar.cbSize = sizeof bar;
+        if (!GetScrollBarInfo(pane, OBJID_VSCROLL, &bar) || bar.xyThumbBottom <= bar.xyThumbTop ||
+            bar.rcScrollBar.bottom - bar.rcScrollBar.top < 2 * GetSystemMetrics(SM_CYVSCROLL) + bar.xyThumbBottom -
+                                                              bar.xyThumbTop)
+            found.push_back("the bar of the pane at " + Text(Harness::ChildRect(pane)) + ", " +
+                            std::to_string(bar.rcScrollBar.bottom - bar.rcScrollBar.top) +
+                            " high, has no room for its thumb");
+    }
+    return found;
+}
+
 // Makes this process's screen one of 144 dpi through the program's own zoom, before anything
 // measures it, and the UI fonts for it; once per process.
 inline void ZoomTo144Dpi()

@@ -1,12 +1,16 @@
 // Dialogs whose text or page is taller than a work area shorter than the screen: each lies inside the work
-// area with its buttons in its client area, and the wheel (or Tab, to a link at the end) brings its
-// text's last line into view, drawn as a whole repaint draws it.
+// area with its buttons in its client area, and the wheel, the keys or Tab (to a link at the end) bring its
+// text's last line into view, drawn as a whole repaint draws it. What shows of the text is whole lines,
+// beside nothing that lies over the pane; a control Tab reaches comes into view, and the place the wheel
+// left stays when the dialog is activated again.
 #include "framework/ui/Containers.h"
+#include "framework/ui/controls/EditBox.h"
 #include "framework/ui/dialogs/MessageBox.h"
 #include "framework/ui/dialogs/TabbedDialog.h"
 #include "framework/ui/dialogs/TaskDialog.h"
 #include "tests/framework/ui/dialogs/DialogTestSupport.h"
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,7 +33,7 @@ std::wstring LongText()
     return text + L"\nThe last line of the message";
 }
 
-// A page of more options than a short work area holds, the last a link.
+// A page of more options than a short work area holds, then a button and an edit box, the last a link.
 class LongPage : public UI::Tab
 {
 public:
@@ -40,6 +44,10 @@ public:
         UI::ControlList lines{CreateHeading(L"General")};
         for (int line = 1; line <= 20; ++line)
             lines.push_back(CreateLabel(L"Option " + std::to_wstring(line) + L" of the page", false));
+        lines.push_back(std::make_shared<UI::Button>(parentWindow, L"Check for &Updates"));
+        auto edit = std::make_shared<UI::EditBox>(parentWindow, L"An option's value", false);
+        edit->height = UI::ControlHeight();
+        lines.push_back(std::move(edit));
         lines.push_back(std::make_shared<UI::Label>(
             parentWindow, L"<a href=\"https://example.com/\">The last line of the page</a>", false, UI::Label::Left,
             UI::FontNormal, true));
@@ -49,18 +57,33 @@ public:
 };
 
 // The wheel turned on the focused control, which hands it to the dialog, far enough for any text.
-void TurnTheWheelToTheEnd(HWND shown)
+void TurnTheWheel(HWND shown, int notches)
 {
     const HWND focus = GetFocus() ? GetFocus() : shown;
-    for (int notch = 0; notch < 100; ++notch)
-        PostMessageW(focus, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    for (int notch = 0; notch < std::abs(notches); ++notch)
+        PostMessageW(focus, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(notches < 0 ? -WHEEL_DELTA : WHEEL_DELTA)),
+                     0);
 }
 
-// Tab, while the focus is not on a link yet.
-void TabToTheLink(HWND shown)
+void TurnTheWheelToTheEnd(HWND shown) { TurnTheWheel(shown, -100); }
+
+// Tab, while the focus is not on a window of the class (and text) yet.
+Driver::Step TabTo(const std::wstring& className, const std::wstring& text = {})
 {
-    if (Harness::ClassOf(GetFocus()) != L"SysLink")
-        PressKey(shown, VK_TAB);
+    return [=](HWND shown) {
+        if (Harness::ClassOf(GetFocus()) != className || !Harness::TextOf(GetFocus()).starts_with(text))
+            PressKey(shown, VK_TAB);
+    };
+}
+
+const Driver::Step TabToTheLink = TabTo(L"SysLink");
+
+Driver::Step Press(WPARAM key, int times)
+{
+    return [=](HWND shown) {
+        for (int time = 0; time < times; ++time)
+            PressKey(shown, key);
+    };
 }
 
 struct ShownDialog
@@ -78,6 +101,30 @@ TEST_P(DialogsInAShortWorkArea, ALongDialogLiesInsideItWithItsButtonsAndScrollsI
     const DialogTest::ShortWorkArea area(40, 400);
     ASSERT_TRUE(area.InPlace());
     const RECT work = area.Work();
+    // What the steps on the way found wrong.
+    std::vector<std::string> found;
+    // The focused control shows whole.
+    const auto focusShown = [&](HWND) {
+        if (!DialogTest::ShownWhole(GetFocus()))
+            found.push_back("the focused \"" + WideToUtf8(Harness::TextOf(GetFocus()).substr(0, 24)) + "\" at " +
+                            DialogTest::Text(Harness::ChildRect(GetFocus())) + " does not show whole in " +
+                            DialogTest::Text(DialogTest::ShownPart(GetParent(GetFocus()))));
+    };
+    // Another window is activated, then the dialog again: its focus comes back where the text stays.
+    const auto awayAndBack = [&](HWND shown) {
+        const HWND focus = GetFocus();
+        const RECT before = Harness::ChildRect(focus);
+        {
+            const Owners::OwnedWindow elsewhere(CreateWindowExW(0, L"Static", L"Elsewhere", WS_POPUP | WS_VISIBLE, 0,
+                                                                0, 50, 50, nullptr, nullptr, nullptr, nullptr));
+            SetActiveWindow(elsewhere.get());
+            SetActiveWindow(shown);
+        }
+        const RECT after = Harness::ChildRect(focus);
+        if (GetFocus() != focus || after.top != before.top)
+            found.push_back("activated again, the text moved from " + DialogTest::Text(before) + " to " +
+                            DialogTest::Text(after));
+    };
     const std::wstring text = LongText();
     const std::wstring textWithLink =
         text + L"\n<a href=\"https://example.com/\">Why pages stay in the notebook</a>";
@@ -100,7 +147,22 @@ TEST_P(DialogsInAShortWorkArea, ALongDialogLiesInsideItWithItsButtonsAndScrollsI
                                    textWithLink),
                        MessageButtonCancel);
          },
-         {&TabToTheLink, &TabToTheLink, &TabToTheLink, &TabToTheLink}},
+         {TabToTheLink, TabToTheLink, TabToTheLink, TabToTheLink, [](HWND shown) { TurnTheWheel(shown, 100); },
+          awayAndBack, Press(VK_END, 1)}},
+        {L"message-box-keys",
+         [&] {
+             EXPECT_EQ(ShowMessage(nullptr, L"Long", {MessageButtonOK, MessageButtonCancel}, MessageButtonOK, nullptr,
+                                   text),
+                       MessageButtonCancel);
+         },
+         {Press(VK_NEXT, 10)}},
+        {L"task-dialog-keys",
+         [&] {
+             EXPECT_EQ(ShowTaskDialog(nullptr, L"Long", L"An import ended", text.c_str(),
+                                      {L"&Open the notebook", L"&Close"}, false),
+                       2u);
+         },
+         {TabToTheLink, TabToTheLink, TabToTheLink, Press(VK_DOWN, 100)}},
         {L"tabbed-dialog",
          [&] {
              std::vector<std::unique_ptr<UI::Tab>> tabs;
@@ -110,7 +172,9 @@ TEST_P(DialogsInAShortWorkArea, ALongDialogLiesInsideItWithItsButtonsAndScrollsI
              tabbed->Create(nullptr, COLOR_WINDOW, 0, 0);
              tabbed->Show(L"Long", 0);
              EXPECT_FALSE(tabbed->IsOpen());
-         }},
+         },
+         {TabTo(L"Button", L"Check"), TabTo(L"Button", L"Check"), TabTo(L"Button", L"Check"), focusShown,
+          TabTo(L"Edit"), focusShown, TabToTheLink, TabToTheLink}},
     };
     for (const ShownDialog& dialog : dialogs)
     {
@@ -118,10 +182,13 @@ TEST_P(DialogsInAShortWorkArea, ALongDialogLiesInsideItWithItsButtonsAndScrollsI
         const std::wstring picture = std::wstring(dialog.name) + L"-" + ThemeName();
         std::vector<std::string> beyond;
         std::vector<std::string> hidden;
+        std::vector<std::string> cut;
         std::string difference;
+        found.clear();
         std::vector<Driver::Step> steps{[&](HWND shown) {
             Screenshot::SaveWindow(shown, picture);
             beyond = DialogTest::BeyondTheWorkArea(shown, work);
+            cut = DialogTest::CutAtThePaneEdges(shown);
         }};
         steps.insert(steps.end(), dialog.reach.begin(), dialog.reach.end());
         steps.push_back([&](HWND shown) {
@@ -131,6 +198,8 @@ TEST_P(DialogsInAShortWorkArea, ALongDialogLiesInsideItWithItsButtonsAndScrollsI
                 hidden = DialogTest::LastLineHidden(shown, label, work);
             else
                 hidden = {"there is no text label"};
+            for (std::string& more : DialogTest::CutAtThePaneEdges(shown))
+                cut.push_back("scrolled: " + more);
             Screenshot::SaveWindow(shown, picture + L"-scrolled");
             PressKey(shown, VK_ESCAPE);
         });
@@ -138,6 +207,8 @@ TEST_P(DialogsInAShortWorkArea, ALongDialogLiesInsideItWithItsButtonsAndScrollsI
         dialog.show();
         EXPECT_EQ(beyond, std::vector<std::string>());
         EXPECT_EQ(hidden, std::vector<std::string>());
+        EXPECT_EQ(cut, std::vector<std::string>());
+        EXPECT_EQ(found, std::vector<std::string>());
         EXPECT_EQ(difference, "");
     }
 }
