@@ -63,7 +63,7 @@ PasswordDialog::PasswordDialog(HWND owner, const std::wstring& path, PasswordAns
     SIZE size = LayoutWithMargin(width, 0, UI::LargeMargin(), nullptr);
     // The OK button sits at the right edge of the measured width.
     ok_->margin.left = size.cx - UI::PointsToPixels(75.0f, dpi);
-    size = LayoutToFit(width, UI::LargeMargin(), labelPane_, nullptr);
+    size = LayoutToFit(width, UI::LargeMargin(), labelPane_, nullptr, choicesPane_);
     ShowAtLocation(L"Password Required", size.cx, size.cy, true, focus, nullptr, Center);
 }
 
@@ -94,9 +94,11 @@ void PasswordDialog::Build(const std::wstring& path)
         window, 0, UI::Button::Radio, L"Skip printout import for &all password protected files", false, radioGroup);
     stop_ = std::make_shared<UI::Button>(window, 0, UI::Button::Radio, L"&Stop import", false, radioGroup);
     ok_ = std::make_shared<UI::Button>(window, IDOK, UI::Button::Push, 0, L"  &OK  ", false, 0, true, false);
-    SetRootControl(std::make_shared<UI::BoxContainer>(
-        "rootContainer", true, UI::BoxContainer::Start, UI::Margin(),
-        UI::ControlList{labelPane_, row, useForAll_, skipFile_, skipAll_, stop_, ok_}));
+    choicesPane_ = std::make_shared<UI::ScrollPane>(
+        std::make_shared<UI::BoxContainer>("choices", true, UI::BoxContainer::Start, UI::Margin(),
+                                           UI::ControlList{labelPane_, row, useForAll_, skipFile_, skipAll_, stop_}));
+    SetRootControl(std::make_shared<UI::BoxContainer>("rootContainer", true, UI::BoxContainer::Start, UI::Margin(),
+                                                      UI::ControlList{choicesPane_, ok_}));
 }
 
 LRESULT PasswordDialog::OnClose(bool& handled)

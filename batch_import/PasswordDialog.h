@@ -56,8 +56,10 @@ private:
     void Accept();
 
     std::shared_ptr<UI::Label> label_;
-    // The question scrolls where the screen has no room for all of it above the choices.
+    // The question scrolls where the screen has no room for all of it above the choices; the
+    // question and the choices together above OK where even that does not fit.
     std::shared_ptr<UI::ScrollPane> labelPane_;
+    std::shared_ptr<UI::ScrollPane> choicesPane_;
     std::shared_ptr<UI::Button> usePassword_;
     std::shared_ptr<UI::EditBox> passwordEdit_;
     std::shared_ptr<UI::Button> showPassword_;

@@ -236,10 +236,12 @@ TEST_F(PasswordDialogs, BelongsToTheTopLevelWindowOfItsOwnerAndKeepsItDisabledWh
     DestroyWindow(top);
 }
 
-// A work area a little shorter than the dialog, as beside a taskbar: the dialog lies inside it with
-// its OK button in view, the question giving up the height, and the wheel brings the question's
-// last line into view.
-TEST_F(PasswordDialogs, InAWorkAreaShorterThanItKeepsItsButtonsInViewAndScrollsItsQuestion)
+// Work areas shorter than the dialog, as beside a taskbar: a little shorter, and as short as the
+// dialog can be. In each the dialog lies inside with its OK button in view and its question's lines
+// whole, at least two of them: a question that would keep fewer, or a bar without room for its
+// thumb, gives up no height, and what lies above OK scrolls as a whole instead. The wheel brings the
+// last choice into view, drawn as a whole repaint draws it.
+TEST_P(PasswordDialogPictures, InAWorkAreaShorterThanItKeepsItsButtonsInViewAndScrollsItsQuestion)
 {
     const std::wstring longPath =
         L"C:\\Files\\The quarterly report of the northern region with every appendix and the minutes of its meetings.pdf";
@@ -252,34 +254,69 @@ TEST_F(PasswordDialogs, InAWorkAreaShorterThanItKeepsItsButtonsInViewAndScrollsI
         AskForPassword(nullptr, longPath, {});
     }
     ASSERT_GT(height, 0);
-    // Shorter by more than the margin below the OK button.
-    const DialogTest::ShortWorkArea area(40, height - UI::LargeMargin() - 5);
-    ASSERT_TRUE(area.InPlace());
-    std::vector<std::string> beyond;
-    std::vector<std::string> hidden;
-    std::string difference;
-    DialogTest::Driver driver(title, {[&](HWND dialog) {
-                                          beyond = DialogTest::BeyondTheWorkArea(dialog, area.Work());
-                                          // The wheel over the question: the password box has the
-                                          // focus, and keeps a turn of the wheel to itself.
-                                          const HWND question = DialogTest::Descendant(dialog, L"Static", L"The PDF");
-                                          for (int notch = 0; notch < 20; ++notch)
-                                              PostMessageW(question, WM_MOUSEWHEEL,
-                                                           MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
-                                      },
-                                      [&](HWND dialog) {
-                                          difference = Screenshot::DifferenceFromRepaint(dialog, L"scrolled");
-                                          if (const HWND label = DialogTest::Descendant(dialog, L"Static", L"The PDF"))
-                                              hidden = DialogTest::LastLineHidden(dialog, label, area.Work());
-                                          else
-                                              hidden = {"there is no question"};
-                                          Screenshot::SaveWindow(dialog, L"scrolled");
-                                          Click(Ok(dialog));
-                                      }});
-    AskForPassword(nullptr, longPath, {});
-    EXPECT_EQ(beyond, std::vector<std::string>());
-    EXPECT_EQ(hidden, std::vector<std::string>());
-    EXPECT_EQ(difference, "");
+    // The least height: in a work area with no room the window is cut to it, but OK stands where
+    // the dialog's least layout puts it.
+    LONG least = 0;
+    {
+        const DialogTest::ShortWorkArea tiny(40, 60);
+        DialogTest::Driver driver(title, {[&](HWND dialog) {
+            least = Harness::WindowSize(dialog).cy - Harness::ClientSize(dialog).cy +
+                    DialogTest::InDialog(dialog, Ok(dialog)).bottom + UI::LargeMargin();
+            Click(Ok(dialog));
+        }});
+        AskForPassword(nullptr, longPath, {});
+    }
+    ASSERT_GT(least, 0);
+    // The first shorter by more than the margin below the OK button.
+    const std::pair<const wchar_t*, LONG> areas[] = {{L"shorter", height - UI::LargeMargin() - 5}, {L"shortest", least}};
+    for (const auto& [name, areaHeight] : areas)
+    {
+        SCOPED_TRACE(testing::Message() << name);
+        const DialogTest::ShortWorkArea area(40, areaHeight);
+        ASSERT_TRUE(area.InPlace());
+        const std::wstring picture = std::wstring(name) + L"-" + ThemeName();
+        std::vector<std::string> beyond;
+        std::vector<std::string> hidden;
+        std::vector<std::string> cut;
+        int lines = 0;
+        bool lastChoiceShown = false;
+        std::string difference;
+        DialogTest::Driver driver(
+            title, {[&](HWND dialog) {
+                        Screenshot::SaveWindow(dialog, picture);
+                        beyond = DialogTest::BeyondTheWorkArea(dialog, area.Work());
+                        cut = DialogTest::CutAtThePaneEdges(dialog);
+                        const HWND question = DialogTest::Descendant(dialog, L"Static", L"The PDF");
+                        if (!question)
+                        {
+                            hidden = {"there is no question"};
+                            return;
+                        }
+                        hidden = DialogTest::LastLineHidden(dialog, question, area.Work());
+                        lines = DialogTest::WholeLinesShown(question);
+                        // The wheel over the question: the password box has the focus, and keeps a
+                        // turn of the wheel to itself.
+                        for (int notch = 0; notch < 20; ++notch)
+                            PostMessageW(question, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+                    },
+                    [&](HWND dialog) {
+                        difference = Screenshot::DifferenceFromRepaint(dialog, picture + L"-scrolled");
+                        // The choices lie in the pane that scrolls, not in the dialog itself.
+                        lastChoiceShown =
+                            DialogTest::ShownWhole(DialogTest::Descendant(dialog, L"Button", L"&Stop import"));
+                        for (std::string& more : DialogTest::CutAtThePaneEdges(dialog))
+                            cut.push_back("scrolled: " + more);
+                        Screenshot::SaveWindow(dialog, picture + L"-scrolled");
+                        Click(Ok(dialog));
+                    }});
+        AskForPassword(nullptr, longPath, {});
+        EXPECT_EQ(beyond, std::vector<std::string>());
+        EXPECT_EQ(hidden, std::vector<std::string>());
+        EXPECT_GE(lines, 2) << "whole lines of the question shown";
+        EXPECT_EQ(cut, std::vector<std::string>());
+        EXPECT_TRUE(lastChoiceShown) << "the wheel does not bring the last choice into view";
+        EXPECT_EQ(difference, "");
+    }
 }
 
 // What the picture shows in each theme: the dialog and its password box in the theme's window
