@@ -125,8 +125,9 @@ LRESULT WhatsNewWindow::OnCommand(int id, HWND control, int code, bool& handled)
 
 LRESULT WhatsNewWindow::OnNotify(NMHDR* header)
 {
-    // A link the keyboard reaches may lie where the content is scrolled away.
-    if (header && header->code == NM_SETFOCUS && header->hwndFrom)
+    // A link the person moves the focus to may lie where the content is scrolled away; the focus the
+    // window gives back when it is activated again leaves the place where it is.
+    if (header && header->code == NM_SETFOCUS && header->hwndFrom && !IsGivingFocus())
         ScrollIntoView(header->hwndFrom);
     return AutoLayoutWindow::OnNotify(header);
 }

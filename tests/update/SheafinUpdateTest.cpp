@@ -5,6 +5,7 @@
 // update is as tall as what it shows, or fits the screen and scrolls.
 #include "batch_import/SettingsFile.h"
 #include "batch_import/WorkspaceConversion.h"
+#include "framework/Owners.h"
 #include "framework/ScopeExit.h"
 #include "framework/files/Files.h"
 #include "framework/text/Text.h"
@@ -417,7 +418,8 @@ TEST_F(SheafinUpdate, WhatsNewOfAVersionWithALinkAndAPictureIsAsTallAsWhatItShow
 // work area, and its last line comes into view by the wheel, the keys and the scroll bar; a notch of
 // the wheel moves it by as many of its lines as the system says. The dark theme paints the bar again
 // over the system's; its scrolling is the light theme's. The "Learn More" link that Tab reaches
-// comes into view.
+// comes into view; activated again, the window gives the focus back to the link where the keys
+// left the text.
 TEST_F(SheafinUpdate, WhatsNewOfAHundredChangesStaysInTheWorkAreaAndScrollsToItsLastLine)
 {
     service_.Set("getProductInfo.body",
@@ -562,6 +564,23 @@ TEST_F(SheafinUpdate, WhatsNewOfAHundredChangesStaysInTheWorkAreaAndScrollsToIts
     EXPECT_TRUE(Harness::WaitUntil(linkShown, 5s))
         << "the focused link lies at " << Harness::ChildRect(link).top << " to " << Harness::ChildRect(link).bottom
         << " of a client " << Harness::ClientSize(whatsNew).cy << " high";
+
+    // Home goes back to the top with the link focused, and the top stays when another window was
+    // active meanwhile and What's New is activated again, its focus given back to the link.
+    Harness::PressKey(whatsNew, VK_HOME);
+    const auto linkBelow = [&] { return Harness::ChildRect(link).top >= Harness::ClientSize(whatsNew).cy; };
+    EXPECT_TRUE(Harness::WaitUntil(linkBelow)) << "Home does not leave the focused link below the view";
+    const LONG linkAtTheTop = Harness::ChildRect(link).top;
+    {
+        const Owners::OwnedWindow elsewhere(CreateWindowExW(0, L"Static", L"Elsewhere", WS_POPUP | WS_VISIBLE, 0, 0,
+                                                            50, 50, nullptr, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(Harness::BringToFront(elsewhere.get()));
+        ASSERT_TRUE(Harness::BringToFront(whatsNew));
+        EXPECT_TRUE(Harness::WaitUntil(focused)) << "the focus does not come back to the link";
+        // Once the window has handled what came with the focus.
+        SendMessageTimeoutW(whatsNew, WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr);
+        EXPECT_EQ(Harness::ChildRect(link).top, linkAtTheTop) << "activated again, What's New jumps to its link";
+    }
     PostMessageW(whatsNew, WM_CLOSE, 0, 0);
     EXPECT_TRUE(Harness::WaitUntil([&] { return !IsWindow(whatsNew); }));
     EXPECT_EQ(std::optional<DWORD>(0), sheafin_->Close());
