@@ -2,6 +2,7 @@
 #include "framework/ui/controls/ScrollPane.h"
 
 #include "framework/Owners.h"
+#include "framework/ScopeExit.h"
 #include "framework/ui/Containers.h"
 #include "framework/ui/Fonts.h"
 #include "framework/ui/Theme.h"
@@ -404,6 +405,7 @@ private:
         const HDC dc = GetWindowDC(hwnd);
         if (!dc)
             return;
+        const ScopeExit release([this, dc] { ReleaseDC(hwnd, dc); });
         const RECT whole{0, 0, frame.right - frame.left, frame.bottom - frame.top};
         const auto exclude = [&](RECT part) {
             OffsetRect(&part, -frame.left, -frame.top);
@@ -424,7 +426,6 @@ private:
             SetBkColor(dc, GetThemeColor(COLOR_WINDOW));
             DrawFocusRect(dc, &whole);
         }
-        ReleaseDC(hwnd, dc);
     }
 
     std::shared_ptr<IControl> content_;
