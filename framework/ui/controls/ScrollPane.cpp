@@ -130,8 +130,16 @@ public:
         info.nPage = static_cast<UINT>(page_);
         // The bar shows only while the content is taller than the pane.
         SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+        // The content was just arranged at top_, which its spans were read at: it moves again only
+        // where top_ is no longer a stop.
         shownCut_ = -1;
-        ScrollTo(EdgeAtOrBefore(stops_, top_), true);
+        if (const int top = std::clamp(EdgeAtOrBefore(stops_, top_), 0, maxTop_); top != top_)
+        {
+            top_ = top;
+            ArrangeContent();
+        }
+        SetScrollBarPosition(hwnd, top_);
+        ShowWholeLines();
     }
 
     void Wheel(WPARAM wParam)
@@ -345,10 +353,10 @@ private:
             EndDeferWindowPos(defer);
     }
 
-    void ScrollTo(int top, bool always = false)
+    void ScrollTo(int top)
     {
         top = std::clamp(top, 0, maxTop_);
-        if (top == top_ && !always)
+        if (top == top_)
             return;
         top_ = top;
         SetScrollBarPosition(hwnd, top);
