@@ -67,14 +67,14 @@ bool WaitingOutBusy(const std::function<void()>& call, const std::function<bool(
     bool paused = false;
     bool unwanted = false;
     const HRESULT hr = RetryWhileApplicationBusy([&]() -> HRESULT {
-        // Every try but the first comes after a pause.
-        if (std::exchange(paused, true) && stillWanted && !stillWanted())
-        {
-            unwanted = true;
-            return S_FALSE;
-        }
         try
         {
+            // Every try but the first comes after a pause.
+            if (std::exchange(paused, true) && stillWanted && !stillWanted())
+            {
+                unwanted = true;
+                return S_FALSE;
+            }
             call();
             return S_OK;
         }

@@ -30,8 +30,9 @@ void Put(IDispatch& object, REFIID iid, const wchar_t* name, const _variant_t& v
 // (RPC_E_CALL_REJECTED: a dialog of its own open, a document being laid out), as a busy OneNote
 // is asked again (RetryWhileApplicationBusy); a refusal that lasts longer is raised. What the user
 // did in the application during a pause may make the call unwanted: stillWanted, when given, is
-// asked before each try after a pause, and a false answer ends the tries. Whether the call was
-// made.
+// asked before each try after a pause, and a false answer ends the tries; a failure it raises is
+// the try's, so that a question the busy application refuses is asked again after the next pause.
+// Whether the call was made.
 bool WaitingOutBusy(const std::function<void()>& call, const std::function<bool()>& stillWanted = {});
 
 // The object a call hands back; a missing one is raised as E_POINTER.

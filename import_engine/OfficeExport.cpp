@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -29,10 +28,14 @@ using LateBound::Missing;
 // What tells Word from PowerPoint; the steps of an export are the same for both.
 struct OfficeProgram
 {
+    const wchar_t* name;
     CLSID applicationClass;
     IID applicationInterface;
     IID collectionInterface;
     IID documentInterface;
+    // A document's windows, and one of them.
+    IID windowsInterface;
+    IID windowInterface;
     const wchar_t* collectionName;
     std::vector<_variant_t> (*openArguments)(const std::wstring& path);
     std::vector<_variant_t> (*exportArguments)(const std::wstring& outputPath);
@@ -40,6 +43,8 @@ struct OfficeProgram
     // Opening a protected document would ask the user for its password, with no way to decline
     // from here.
     bool promptsForPassword;
+    // Word keeps a window, hidden, for a document opened without one; PowerPoint has none.
+    bool keepsHiddenWindows;
 };
 
 constexpr GUID MakeGuid(unsigned long a, unsigned short b, unsigned short c, unsigned char d0, unsigned char d1,
@@ -57,16 +62,21 @@ constexpr GUID PowerPointGuid(unsigned long a)
 }
 
 const OfficeProgram word{
+    L"Word",
     WordGuid(0x000209FF),
     WordGuid(0x00020970),
     WordGuid(0x0002096C),
     WordGuid(0x0002096B),
+    WordGuid(0x00020961),
+    WordGuid(0x00020962),
     L"Documents",
+    // Not visible, as PowerPoint's deck without a window: what tells the export's document from
+    // one the user has (ShownToAUser).
     [](const std::wstring& path) {
         return std::vector<_variant_t>{
             _variant_t(path.c_str()), Bool(false), Bool(true), Bool(false),
             _variant_t(NoPromptPassword), Missing(), Bool(false),
-            Missing(), Missing(), Missing(), Missing(), Missing(), Missing(), Missing(), Missing(), Missing()};
+            Missing(), Missing(), Missing(), Missing(), Bool(false), Missing(), Missing(), Missing(), Missing()};
     },
     [](const std::wstring& output) {
         return std::vector<_variant_t>{
@@ -76,13 +86,17 @@ const OfficeProgram word{
     // wdDoNotSaveChanges: a document opened here is never saved, and Word never asks.
     [] { return std::vector<_variant_t>{Int(0), Missing(), Missing()}; },
     false,
+    true,
 };
 
 const OfficeProgram powerPoint{
+    L"PowerPoint",
     PowerPointGuid(0x91493441),
     PowerPointGuid(0x91493442),
     PowerPointGuid(0x91493462),
     PowerPointGuid(0x9149349D),
+    PowerPointGuid(0x91493455),
+    PowerPointGuid(0x91493457),
     L"Presentations",
     [](const std::wstring& path) {
         return std::vector<_variant_t>{_variant_t(path.c_str()), Int(-1), Int(0), Int(0)};
@@ -97,6 +111,7 @@ const OfficeProgram powerPoint{
     },
     [] { return std::vector<_variant_t>{}; },
     true,
+    false,
 };
 
 std::wstring FullPathOf(const std::wstring& path)
@@ -157,8 +172,8 @@ auto Find(List& documents, const UnknownPtr& identity)
 
 // The documents an export opened and the application did not close: they stay the program's, to be
 // closed at the next export. Known by their objects, never by their names: a file the user opens
-// again meanwhile is the user's document, and so is the run's own once the user has typed in it
-// (the application hands it to a user who opens the file). One list for each program; the
+// again meanwhile is the user's document, and so is the run's own once the user has opened its file
+// (the application hands it to the user, shown). One list for each program; the
 // apartment of the objects is kept while the list holds any, as each export runs on a thread of
 // its own.
 class DocumentsLeftOpen
@@ -253,27 +268,41 @@ bool IsSaved(const OfficeProgram& program, IDispatch& document)
     return saved.boolVal != VARIANT_FALSE;
 }
 
-// The same, or nothing when the application cannot tell (busy, or in the middle of the user's own
-// Save As), which is logged.
-std::optional<bool> ReadSaved(const OfficeProgram& program, IDispatch& document, const std::wstring& name)
+// Whether a user has the document before them. The export opens its documents without a window
+// that shows, and the application shows one to a user who opens the file (handing over the
+// export's document), as it must before anyone can type in it. Saved cannot tell: the fields that
+// Word updates as it lays a document out for the export change it too. Raises what the
+// application answers, busy included.
+bool ShownToAUser(const OfficeProgram& program, IDispatch& document)
 {
-    try
+    const LateBound::DispatchPtr windows = LateBound::CallForObject(document, program.documentInterface, L"Windows");
+    const long count = LateBound::Call(*windows, program.windowsInterface, L"Count");
+    if (!program.keepsHiddenWindows)
+        return count > 0;
+    for (long i = 1; i <= count; ++i)
     {
-        return IsSaved(program, document);
+        const LateBound::DispatchPtr window =
+            LateBound::CallForObject(*windows, program.windowsInterface, L"Item", {Int(i)});
+        _variant_t visible = LateBound::Call(*window, program.windowInterface, L"Visible");
+        visible.ChangeType(VT_BOOL);
+        if (visible.boolVal != VARIANT_FALSE)
+            return true;
     }
-    catch (const _com_error& error)
-    {
-        LoggedFailure(error, name);
-        return std::nullopt;
-    }
+    return false;
 }
 
-// A document an import opened that has changes since is the user's (the application hands it to a
-// user who opens its file): it is left open, and forgotten.
+// What became of a document an import opened, where it was not simply closed.
+void LogOutcome(const std::wstring& name, const std::wstring& outcome)
+{
+    GetLog(true) << L"The document " << name << L", which an import opened, " << outcome;
+}
+
+// A document an import opened that a user has opened since is the user's: it is left open, and
+// forgotten.
 void LeaveToTheUser(const OfficeProgram& program, IDispatch& document, const std::wstring& name)
 {
-    GetLog(true) << L"The document " << name << L", which an import opened, has changes that are not saved: it "
-                 << L"is left open to the user";
+    LogOutcome(name, L"has been opened by the user since: it is left open to the user, neither marked saved nor "
+                     L"closed");
     LeftOpenBy(program).Remove(document);
 }
 
@@ -286,8 +315,15 @@ struct UsersDocuments
     std::vector<UnknownPtr> objects;
     // The one whose full name is the path's, exported as it is without opening the file again.
     LateBound::DispatchPtr sameName;
-    // Documents that earlier exports opened and could not close, with their full names.
-    std::vector<std::pair<LateBound::DispatchPtr, std::wstring>> leftOpen;
+    // Documents that earlier exports opened and could not close, with their full names and whether
+    // they read as saved.
+    struct LeftOpen
+    {
+        LateBound::DispatchPtr document;
+        std::wstring fullName;
+        bool saved;
+    };
+    std::vector<LeftOpen> leftOpen;
 
     bool Holds(IDispatch* document) const
     {
@@ -317,17 +353,34 @@ UsersDocuments ListUsersDocuments(IDispatch& collection, const OfficeProgram& pr
         const wchar_t* name = fullName.length() ? static_cast<const wchar_t*>(fullName) : L"";
         if (LeftOpenBy(program).Holds(*document))
         {
-            // One not known to be unchanged (the user may be typing in it, or saving it) is the
-            // user's now, so that an export of its file neither takes it for its own nor closes it,
-            // and stays remembered until a later export can tell.
-            const std::optional<bool> saved = ReadSaved(program, *document, name);
-            if (saved == true)
+            // One the application cannot tell about now (busy, or in the middle of the user's own
+            // Save As) is the user's at this export, so that an export of its file neither takes it
+            // for its own nor closes it, and stays remembered until a later export can tell.
+            try
             {
-                users.leftOpen.emplace_back(document, name);
-                continue;
-            }
-            if (saved == false)
+                if (!ShownToAUser(program, *document))
+                {
+                    bool saved = false;
+                    try
+                    {
+                        saved = IsSaved(program, *document);
+                    }
+                    catch (const _com_error&)
+                    {
+                        // Marked saved again as it closes.
+                    }
+                    users.leftOpen.push_back({document, name, saved});
+                    continue;
+                }
                 LeaveToTheUser(program, *document, name);
+            }
+            catch (const _com_error& error)
+            {
+                Logged(MakeHResultError(error.Error(), L"File: " + std::wstring(name) +
+                                                           L"\n\nThe document, which an import opened, is left "
+                                                           L"open as it is for now; a later export tells whether the "
+                                                           L"user has it."));
+            }
         }
         users.objects.push_back(IdentityOf(document));
         if (!users.sameName && ::CompareStringOrdinal(name, -1, wanted.c_str(), -1, TRUE) == CSTR_EQUAL)
@@ -339,73 +392,58 @@ UsersDocuments ListUsersDocuments(IDispatch& collection, const OfficeProgram& pr
 
 // Closes a document an export opened, without saving it: whatever changes it holds are the
 // application's own (fields that update as the document is opened or laid out for the export), as
-// no one else has had it. One that does not close stays the program's, to be closed again at the
-// next export; marked saved first, it then has changes only where someone made them since. One
-// left from an earlier export was just read as saved (ListUsersDocuments) and needs no marking.
-// A busy application is asked again for both, as OneNote is: a document it would not mark saved
-// would be taken for the user's at every later export, and stay open.
+// no one else has had it. Marked saved first, unless it reads so already: should it not close, and
+// stay open hidden, the application would otherwise ask the user at its own end whether to save a
+// document the user never saw. One that does not close stays the program's, to be closed at the
+// next export.
 //
-// Busy is also what the application answers while the user's own File > Open is up, and opening
-// the file there hands the user this document. So before each try after a pause the document must
-// still read as the export left it (asLeft: its Saved state, where known); one that does not, or
-// cannot be read, is the user's: neither marked saved nor closed, and remembered only while its
-// state is not known, as at the next export. One read as saved holds nothing anyone could lose.
-void CloseOwnDocument(const OfficeProgram& program, IDispatch& document, const std::wstring& path,
-                      std::optional<bool> asLeft)
+// A busy application is asked again, as OneNote is. Busy is also what it answers while the user's
+// own File > Open is up, and opening the file there hands the user this document, shown: so before
+// each try after a pause the application is asked whether it shows the document, and one it shows
+// is the user's, neither marked saved nor closed. That question refused is asked again after the
+// next pause, as the call would be: a busy spell tells nothing of the user.
+void CloseOwnDocument(const OfficeProgram& program, IDispatch& document, const std::wstring& path, bool saved)
 {
-    bool usersNow = false;
+    bool paused = false;
     const auto stillTheExports = [&] {
-        const std::optional<bool> saved = ReadSaved(program, document, path);
-        if (saved == true || (saved == false && asLeft == false))
+        paused = true;
+        return !ShownToAUser(program, document);
+    };
+    try
+    {
+        const bool closed = LateBound::WaitingOutBusy(
+            [&] {
+                if (!saved)
+                {
+                    try
+                    {
+                        LateBound::Put(document, program.documentInterface, L"Saved", Bool(true));
+                    }
+                    catch (const _com_error& error)
+                    {
+                        // Closing does not save it either way; only a busy application is waited for.
+                        if (error.Error() == RPC_E_CALL_REJECTED)
+                            throw;
+                    }
+                    saved = true;
+                }
+                LateBound::Call(document, program.documentInterface, L"Close", program.closeArguments());
+            },
+            stillTheExports);
+        if (!closed)
         {
-            asLeft = saved;
-            return true;
-        }
-        usersNow = true;
-        if (saved == false)
             LeaveToTheUser(program, document, path);
-        else
-            LeftOpenBy(program).Add(document);
-        return false;
-    };
-    const auto markSaved = [&] {
-        // Read as saved, just now or after a pause: nothing to mark.
-        if (asLeft == true)
             return;
-        try
-        {
-            LateBound::Put(document, program.documentInterface, L"Saved", Bool(true));
-            asLeft = true;
         }
-        catch (const _com_error& error)
-        {
-            // Refused before any pause, the document is still as the export left it: its state then
-            // is what it must still read after the pause.
-            if (!asLeft && error.Error() == RPC_E_CALL_REJECTED)
-                asLeft = ReadSaved(program, document, path);
-            throw;
-        }
-    };
-    try
-    {
-        LateBound::WaitingOutBusy(markSaved, stillTheExports);
+        LeftOpenBy(program).Remove(document);
+        if (paused)
+            LogOutcome(path, L"is closed: " + std::wstring(program.name) + L" was busy for a while");
     }
     catch (const _com_error& error)
     {
-        LoggedFailure(error, path);
-    }
-    if (usersNow)
-        return;
-    try
-    {
-        if (LateBound::WaitingOutBusy(
-                [&] { LateBound::Call(document, program.documentInterface, L"Close", program.closeArguments()); },
-                stillTheExports))
-            LeftOpenBy(program).Remove(document);
-    }
-    catch (const _com_error& error)
-    {
-        LoggedFailure(error, path);
+        Logged(MakeHResultError(error.Error(), L"File: " + path + L"\n\nThe document, which an import opened, "
+                                               L"stays open; the next export closes it unless the user has it "
+                                               L"by then."));
         LeftOpenBy(program).Add(document);
     }
 }
@@ -421,12 +459,12 @@ TOrError<std::wstring> ExportToPdf(const OfficeProgram& program, IDispatch& docu
     // What earlier exports could not close is closed now; the one of this file is exported first,
     // and closed after.
     const std::wstring wanted = FullPathOf(path);
-    for (const auto& [leftOpen, fullName] : users.leftOpen)
+    for (const auto& [leftOpen, fullName, saved] : users.leftOpen)
     {
         if (!document && ::CompareStringOrdinal(fullName.c_str(), -1, wanted.c_str(), -1, TRUE) == CSTR_EQUAL)
             document = leftOpen;
         else
-            CloseOwnDocument(program, *leftOpen, fullName, true);
+            CloseOwnDocument(program, *leftOpen, fullName, saved);
     }
     if (!document && program.promptsForPassword)
     {
@@ -449,7 +487,7 @@ TOrError<std::wstring> ExportToPdf(const OfficeProgram& program, IDispatch& docu
         // The export's own result counts; a document that did not close is noted, and stays the
         // program's to close.
         if (openedHere)
-            CloseOwnDocument(program, *document, path, std::nullopt);
+            CloseOwnDocument(program, *document, path, false);
     });
 
     const std::wstring folder = GetPrintoutFolder();

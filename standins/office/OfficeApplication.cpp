@@ -43,6 +43,16 @@ const ProductIds wordIds{WordGuid(0x000209FF), WordGuid(0x00020970), WordGuid(0x
 const ProductIds powerPointIds{PowerPointGuid(0x91493441), PowerPointGuid(0x91493442), PowerPointGuid(0x91493462),
                                PowerPointGuid(0x9149349D)};
 
+// A document's windows and one window: Word's Windows and Window, PowerPoint's DocumentWindows and
+// DocumentWindow.
+struct WindowIds
+{
+    IID windows;
+    IID window;
+};
+const WindowIds wordWindowIds{WordGuid(0x00020961), WordGuid(0x00020962)};
+const WindowIds powerPointWindowIds{PowerPointGuid(0x91493455), PowerPointGuid(0x91493457)};
+
 // The name as it stands in a compound file's directory (UTF-16).
 std::string DirectoryName(const char* name)
 {
@@ -72,6 +82,10 @@ struct OpenDocument
     // False once the document has changes that are not saved (the user typed in it); Close with
     // "do not save changes" throws them away.
     bool saved = true;
+    // Whether its window is shown. Word keeps a window for every document, hidden for one opened
+    // with Visible False; PowerPoint has none for a deck opened with WithWindow msoFalse. Either
+    // shows the document to a user who opens its file, which the user must have to type in it.
+    bool shown = true;
     // The document's one object while it is open: Office hands out the same object however the
     // document is reached (Item, or an Open of a file that is open already).
     DispatchPtr object;
@@ -202,13 +216,17 @@ public:
         return result;
     }
 
-    std::shared_ptr<OpenDocument> Open(const std::wstring& path, bool byUser)
+    // A file open already gives its document, shown once a user opens it.
+    std::shared_ptr<OpenDocument> Open(const std::wstring& path, bool byUser, bool shown)
     {
         std::lock_guard guard(lock);
         for (const auto& document : documents)
             if (SameFile(document->fullName, path))
+            {
+                document->shown = document->shown || byUser;
                 return document;
-        auto document = std::make_shared<OpenDocument>(OpenDocument{path, byUser, true, nullptr});
+            }
+        auto document = std::make_shared<OpenDocument>(OpenDocument{path, byUser, true, shown, nullptr});
         documents.push_back(document);
         return document;
     }
@@ -259,6 +277,67 @@ bool HoldsFields(const std::string& bytes)
     return bytes.find("w:fldSimple") != std::string::npos || bytes.find("w:instrText") != std::string::npos;
 }
 
+const WindowIds& WindowIdsOf(Product product) { return product == Product::Word ? wordWindowIds : powerPointWindowIds; }
+
+// A window of a Word document; PowerPoint's windows are not asked anything here.
+class Window final : public NamedDispatch
+{
+public:
+    Window(ProductState& state, std::shared_ptr<OpenDocument> document)
+        : NamedDispatch(WindowIdsOf(state.product).window), state_(state), document_(std::move(document))
+    {
+        if (state.product != Product::Word)
+            return;
+        Add(L"Visible", [this](const Arguments&, VARIANT* result) {
+            std::lock_guard guard(state_.lock);
+            VariantClear(result);
+            result->vt = VT_BOOL;
+            result->boolVal = document_->shown ? VARIANT_TRUE : VARIANT_FALSE;
+            return S_OK;
+        });
+    }
+
+private:
+    ProductState& state_;
+    std::shared_ptr<OpenDocument> document_;
+};
+
+// A document's windows: Word's one window, shown or hidden; PowerPoint's window of a deck shown,
+// none for one opened without.
+class Windows final : public NamedDispatch
+{
+public:
+    Windows(ProductState& state, std::shared_ptr<OpenDocument> document)
+        : NamedDispatch(WindowIdsOf(state.product).windows), state_(state), document_(std::move(document))
+    {
+        Add(L"Count", [this](const Arguments&, VARIANT* result) {
+            VariantClear(result);
+            result->vt = VT_I4;
+            result->lVal = Count();
+            return S_OK;
+        });
+        Add(L"Item", [this](const Arguments& a, VARIANT* result) {
+            _variant_t index;
+            if (a.empty() || !a[0] || FAILED(VariantChangeType(&index, const_cast<VARIANT*>(a[0]), 0, VT_I4)))
+                return DISP_E_TYPEMISMATCH;
+            if (index.lVal < 1 || index.lVal > Count())
+                return DISP_E_BADINDEX;
+            SetObject(result, new Window(state_, document_));
+            return S_OK;
+        });
+    }
+
+private:
+    long Count()
+    {
+        std::lock_guard guard(state_.lock);
+        return state_.product == Product::Word || document_->shown ? 1 : 0;
+    }
+
+    ProductState& state_;
+    std::shared_ptr<OpenDocument> document_;
+};
+
 class Document final : public NamedDispatch
 {
 public:
@@ -308,6 +387,12 @@ public:
                 result->vt = VT_I4;
                 result->lVal = document_->saved ? -1 : 0;
             }
+            return S_OK;
+        });
+        Add(L"Windows", [this](const Arguments& a, VARIANT* result) {
+            if (const HRESULT failure = state_.Record(L"Windows", a, document_->fullName); FAILED(failure))
+                return failure;
+            SetObject(result, new Windows(state_, document_));
             return S_OK;
         });
         Add(L"ExportAsFixedFormat", [this](const Arguments& a, VARIANT*) { return Export(a); });
@@ -419,7 +504,13 @@ private:
                 state_.Record(L"PasswordPrompt", {});
             return word ? WordWrongPassword : PowerPointCannotOpen;
         }
-        SetObject(result, ObjectOf(state_, state_.Open(path, false)));
+        // Word's Visible and PowerPoint's WithWindow, both shown when left out.
+        const VARIANT* show = arguments.size() > (word ? 11u : 3u) ? arguments[word ? 11 : 3] : nullptr;
+        _variant_t shown(true);
+        if (show && !(show->vt == VT_ERROR && show->scode == DISP_E_PARAMNOTFOUND) &&
+            FAILED(VariantChangeType(&shown, const_cast<VARIANT*>(show), 0, VT_BOOL)))
+            return DISP_E_TYPEMISMATCH;
+        SetObject(result, ObjectOf(state_, state_.Open(path, false, shown.boolVal != VARIANT_FALSE)));
         return S_OK;
     }
 
@@ -464,16 +555,18 @@ public:
             return S_OK;
         });
         Add(L"StandInOpenAsUser", [this](const Arguments& a, VARIANT*) {
-            state_.Open(TextArgument(a, 0), true);
+            state_.Open(TextArgument(a, 0), true, true);
             return S_OK;
         });
         Add(L"StandInTypeAsUser", [this](const Arguments& a, VARIANT*) {
-            // Typing goes into the document open for the file, whoever opened it.
+            // Typing goes into the document open for the file, whoever opened it, once it is shown.
             const std::wstring path = TextArgument(a, 0);
             std::lock_guard guard(state_.lock);
             for (const auto& document : state_.documents)
                 if (SameFile(document->fullName, path))
                 {
+                    if (!document->shown)
+                        return E_ACCESSDENIED;
                     document->saved = false;
                     return S_OK;
                 }

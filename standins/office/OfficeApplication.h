@@ -7,9 +7,10 @@
 //   StandInFail(member, hresult)        makes every later call of member fail with hresult
 //                                       (S_OK: every later call succeeds again)
 //   StandInOpenAsUser(path)             opens a document as if the user had opened it; a file
-//                                       open already gives its document, as Office does
+//                                       open already gives its document, shown, as Office does
 //   StandInTypeAsUser(path)             changes the open document of the file as the user's typing
-//                                       would: its Saved becomes false
+//                                       would: its Saved becomes false (E_ACCESSDENIED for one not
+//                                       shown, which no one can type in)
 //   StandInCalls()                      the calls made so far, one line each:
 //                                       member(argument, ...), arguments as "text", TRUE/FALSE,
 //                                       numbers, missing or null
@@ -23,6 +24,9 @@
 //                                       full name of the document a document's member was called
 //                                       on, and the arguments as StandInCalls gives them; named as
 //                                       the OneNote stand-in's call log, it puts both in one order
+//
+// A document opened with Word's Visible or PowerPoint's WithWindow false is not shown: Word's one
+// window of it reads Visible false, PowerPoint's Windows count none. A user's open shows it.
 //
 // Word's ExportAsFixedFormat updates the fields of a document that holds any ("w:fldSimple" or
 // "w:instrText" in its file), which leaves the document with changes that are not saved, as Word does.

@@ -2,6 +2,7 @@
 // calls by name with their arguments, the exported PDF and what happens to the document after.
 
 #include "framework/files/Files.h"
+#include "framework/log/Log.h"
 #include "framework/onenote/OneNoteApplication.h"
 #include "import_engine/LateBoundCall.h"
 #include "import_engine/OfficeExport.h"
@@ -13,6 +14,8 @@
 #include <shlwapi.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace PrintoutTest
 {
@@ -155,7 +158,7 @@ TEST_F(OfficeExportTest, WordDocument_IsExportedReadOnlyToTheTemporaryFolderAndC
               (std::vector<std::wstring>{
                   L"Documents()",
                   L"Open(" + Quoted(path) + L", FALSE, TRUE, FALSE, " + Quoted(NoPromptPassword) +
-                      L", missing, FALSE, missing, missing, missing, missing, missing, missing, missing, missing, "
+                      L", missing, FALSE, missing, missing, missing, missing, FALSE, missing, missing, missing, "
                       L"missing)",
                   L"ExportAsFixedFormat(" + Quoted(pdf) +
                       L", 17, FALSE, 1, 0, 0, 0, 0, FALSE, FALSE, 0, TRUE, TRUE, FALSE, missing)",
@@ -250,11 +253,12 @@ TEST_F(OfficeExportTest, DocumentThatWordDidNotClose_StaysTheImportsAndIsClosedA
         const TOrError<ImportResult> result = ImportWordDoc(second, RenderingImporter());
         ASSERT_TRUE(result.HoldsValue()) << result.Error().message();
         EXPECT_EQ(0, openDocuments()) << "the document the import opened is closed, as is the next one";
-        // Read as saved, it is closed as it is.
+        // Not shown to a user, and read as saved, it is closed as it is.
         const std::vector<std::wstring> calls = word.Calls();
-        ASSERT_GE(calls.size(), before + 4);
-        EXPECT_EQ((std::vector<std::wstring>{L"Documents()", L"FullName()", L"Saved()", L"Close(0, missing, missing)"}),
-                  std::vector<std::wstring>(calls.begin() + before, calls.begin() + before + 4));
+        ASSERT_GE(calls.size(), before + 5);
+        EXPECT_EQ((std::vector<std::wstring>{L"Documents()", L"FullName()", L"Windows()", L"Saved()",
+                                             L"Close(0, missing, missing)"}),
+                  std::vector<std::wstring>(calls.begin() + before, calls.begin() + before + 5));
         EXPECT_EQ(importedPdfs_.size(), 2u);
         importedPdfs_.clear();
     }
@@ -368,6 +372,158 @@ TEST_F(OfficeExportTest, DocumentWordRefusedOnce_IsClosedAfterThePauseUnlessTheU
         }
         importedPdfs_.clear();
         renderedPages_.clear();
+    }
+}
+
+// Word and PowerPoint refuse every call while they are busy (a dialog of their own up, such as the
+// user's File > Open), where the user may open the file being exported, which hands the user the
+// export's document, and type in it. Word's date field marks the document changed as it exports
+// it, which tells nothing of a user.
+TEST_F(OfficeExportTest, BusySpell_LeavesTheUsersDocumentAsItIsAndClosesAnyOtherWithOneLogLine)
+{
+    struct Product
+    {
+        const char* name;
+        const CLSID* application;
+        const wchar_t* extension;
+        const char* bytes;
+    };
+    const Product products[] = {
+        {"Word document", &WordClass, L".docx", "PK"},
+        {"Word document with a date field", &WordClass, L".docx", "PK <w:fldSimple w:instr=\" DATE \"/>"},
+        {"PowerPoint deck", &PowerPointClass, L".pptx", "PK ppt/slides/slide1.xml"},
+    };
+    // Milliseconds of pauses after which the application answers again: 0 refuses only the one call
+    // that marks the document saved; at 1000 what is asked after the first pause is refused too;
+    // the last lasts longer than the export's whole wait.
+    const DWORD spells[] = {0, 1000, INFINITE};
+    enum class User
+    {
+        Away,
+        Opens,
+        OpensAndTypes,
+    };
+    const auto noImport = [](const std::wstring&) -> TOrError<ImportResult> { return ImportResult{}; };
+    int row = 0;
+    for (const Product& product : products)
+        for (const DWORD spell : spells)
+            for (const User user : {User::Away, User::Opens, User::OpensAndTypes})
+            {
+                SCOPED_TRACE(testing::Message() << product.name << ", busy for " << static_cast<long>(spell)
+                                                << " ms, the user "
+                                                << (user == User::Away    ? "away"
+                                                    : user == User::Opens ? "opens the file"
+                                                                          : "opens the file and types"));
+                const bool word = product.application == &WordClass;
+                OfficeStandIn office(*product.application);
+                const auto exportFile = [&](const std::wstring& path) {
+                    return word ? ImportWordDoc(path, noImport) : ImportPPTFile(path, noImport);
+                };
+                const std::wstring rowName = L"-" + std::to_wstring(++row);
+                const std::wstring path = WriteDocument(UniqueName(rowName + product.extension), product.bytes);
+                const auto busy = [&](HRESULT answer) {
+                    for (const wchar_t* member : {L"Saved", L"Windows", L"Close"})
+                        office.Fail(member, answer);
+                };
+                if (spell == 0)
+                    ::SetEnvironmentVariableW(L"QUILLORA_OFFICE_BUSY", L"Saved 1");
+                else
+                    busy(RPC_E_CALL_REJECTED);
+                DWORD waited = 0;
+                const BusyPause recorded = SetBusyPause([&](DWORD milliseconds) {
+                    if (waited == 0 && user != User::Away)
+                    {
+                        office.Call(L"StandInOpenAsUser", {_variant_t(path.c_str())});
+                        if (user == User::OpensAndTypes)
+                            office.Call(L"StandInTypeAsUser", {_variant_t(path.c_str())});
+                    }
+                    waited += milliseconds;
+                    if (spell != 0 && spell != INFINITE && waited > spell)
+                        busy(S_OK);
+                });
+                const TOrError<ImportResult> result = exportFile(path);
+                SetBusyPause(recorded);
+                ::SetEnvironmentVariableW(L"QUILLORA_OFFICE_BUSY", nullptr);
+                ASSERT_TRUE(result.HoldsValue()) << result.Error().message();
+                busy(S_OK);
+                if (spell == INFINITE)
+                {
+                    // The next export, of another file, comes once the application answers again.
+                    const TOrError<ImportResult> next =
+                        exportFile(WriteDocument(UniqueName(rowName + L"-next" + product.extension), "PK"));
+                    ASSERT_TRUE(next.HoldsValue()) << next.Error().message();
+                }
+
+                const LateBound::DispatchPtr documents(office.Call(word ? L"Documents" : L"Presentations"));
+                ASSERT_TRUE(documents);
+                const long open = LateBound::Call(*documents, IID_IDispatch, L"Count");
+                EXPECT_EQ(user == User::Away ? 0 : 1, open)
+                    << (user == User::Away ? "the export's document is still open" : "the user's document was closed");
+                if (open == 1)
+                {
+                    const LateBound::DispatchPtr document(
+                        LateBound::Call(*documents, IID_IDispatch, L"Item", {LateBound::Int(1)}));
+                    const bool changed =
+                        user == User::OpensAndTypes || std::string(product.bytes).find("fld") != std::string::npos;
+                    EXPECT_EQ(!changed, static_cast<bool>(LateBound::Call(*document, IID_IDispatch, L"Saved")))
+                        << "the user's document was marked saved";
+                }
+                std::vector<std::wstring> lines;
+                for (const std::wstring& line : LogMessages())
+                    if (line.find(path) != std::wstring::npos)
+                        lines.push_back(line);
+                // Reading the log closed it; the next row's lines go into it anew.
+                ASSERT_TRUE(OpenLogFile(logPath_));
+                if (lines.empty())
+                {
+                    ADD_FAILURE() << "the log does not say what became of the document";
+                    continue;
+                }
+                EXPECT_EQ(spell == INFINITE && user != User::Away ? 2u : 1u, lines.size());
+                const std::wstring said = user != User::Away ? L"left open to the user"
+                                          : spell == INFINITE ? L"stays open; the next export closes it"
+                                                              : L"is closed";
+                EXPECT_NE(lines.back().find(said), std::wstring::npos) << WideToUtf8(lines.back());
+            }
+}
+
+// The export opens its documents without a window that shows; a user's open of the file shows it.
+TEST_F(OfficeExportTest, OfficeStandIn_ShowsADocumentOpenedWithoutAWindowOnceTheUserOpensItsFile)
+{
+    for (const CLSID& product : {WordClass, PowerPointClass})
+    {
+        const bool word = product == WordClass;
+        SCOPED_TRACE(word ? "Word" : "PowerPoint");
+        OfficeStandIn office(product);
+        const std::wstring hidden = WriteDocument(UniqueName(word ? L"-hidden.docx" : L"-hidden.pptx"), "PK");
+        const std::wstring shown = WriteDocument(UniqueName(word ? L"-shown.docx" : L"-shown.pptx"), "PK");
+        const LateBound::DispatchPtr documents(office.Call(word ? L"Documents" : L"Presentations"));
+        ASSERT_TRUE(documents);
+        const auto open = [&](const std::wstring& path, std::optional<bool> visible) {
+            std::vector<_variant_t> arguments(word ? 12 : 4, LateBound::Missing());
+            arguments[0] = _variant_t(path.c_str());
+            if (visible)
+                arguments.back() = word ? LateBound::Bool(*visible) : LateBound::Int(*visible ? -1 : 0);
+            return LateBound::CallForObject(*documents, IID_IDispatch, L"Open", arguments);
+        };
+        // Word's one window of it, or PowerPoint's windows.
+        const auto isShown = [&](IDispatch& document) {
+            const LateBound::DispatchPtr windows = LateBound::CallForObject(document, IID_IDispatch, L"Windows");
+            const long count = LateBound::Call(*windows, IID_IDispatch, L"Count");
+            if (!word)
+                return count > 0;
+            EXPECT_EQ(1, count);
+            const LateBound::DispatchPtr window =
+                LateBound::CallForObject(*windows, IID_IDispatch, L"Item", {LateBound::Int(1)});
+            return static_cast<bool>(LateBound::Call(*window, IID_IDispatch, L"Visible"));
+        };
+        const LateBound::DispatchPtr withoutWindow = open(hidden, false);
+        EXPECT_FALSE(isShown(*withoutWindow));
+        EXPECT_TRUE(isShown(*open(shown, std::nullopt))) << "shown unless asked otherwise";
+        EXPECT_THROW(office.Call(L"StandInTypeAsUser", {_variant_t(hidden.c_str())}), _com_error)
+            << "typed in without a window";
+        office.Call(L"StandInOpenAsUser", {_variant_t(hidden.c_str())});
+        EXPECT_TRUE(isShown(*withoutWindow));
     }
 }
 
