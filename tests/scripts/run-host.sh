@@ -23,13 +23,16 @@ run_host() {
   # terminal.py SESSION KEYS COMMAND [ARGUMENTS...]: COMMAND as the first process and the
   # foreground of a pseudo-terminal's session, as in a terminal's window, the terminal set to stop
   # what writes to it from the background (stty tostop). What the terminal shows is passed on until
-  # COMMAND has ended, a minute and a half at most (exit code 125 then), and it ends with COMMAND's
-  # exit code.
+  # COMMAND has ended, a minute at most (exit code 125 then), and it ends with COMMAND's exit code.
+  # Its window closes (its end hangs the terminal up) as soon as the test that started it has ended,
+  # also where that was killed (ctest kills a test it is told to end): COMMAND would run on, and all
+  # it started, for the rest of the minute.
   # The number of the terminal's session goes into the file SESSION; what a file KEYS holds, once
   # there is one, is typed on the terminal, and the file removed (type_on_terminal).
   cat >"$host/terminal.py" <<'PY'
 import os, pty, select, sys, termios, time
 session, keys = sys.argv[1:3]
+test = os.getppid()
 pid, terminal = pty.fork()
 if pid == 0:
     modes = termios.tcgetattr(0)
@@ -51,9 +54,11 @@ def show(seconds):
     sys.stdout.buffer.write(said)
     sys.stdout.flush()
     return bool(said)
-deadline = time.monotonic() + 90
+deadline = time.monotonic() + 60
 ended = None
 while ended is None and time.monotonic() < deadline:
+    if os.getppid() != test:
+        sys.exit(125)
     show(0.1)
     try:
         with open(keys, "rb") as typed:
@@ -68,7 +73,7 @@ while show(0):
     pass
 sys.stdout.flush()
 if ended is None:
-    print("\nstill running a minute and a half later")
+    print("\nstill running a minute later")
 sys.exit(125 if ended is None else ended)
 PY
   cat >"$host/answering-is-ours" <<'SH'
