@@ -396,7 +396,7 @@ finish() {
 wine_stand_ins() {
   hold_stand_ins
   rm -f "$host/bin/sleep"
-  host_tools sleep setsid setpriv seq cut od tar cp ln mv sha256sum nproc stat python3 openssl iconv awk realpath timeout
+  host_tools sleep setsid setpriv seq cut od tar cp ln mv sha256sum nproc stat python3 openssl iconv awk realpath timeout flock
   cp "$root/tools/nap.sh" "$host/nap.sh"
   cat >"$host/wine-server.sh" <<'SH'
 server_file=$WINEPREFIX/.standin-wineserver

@@ -14,7 +14,7 @@ run_host() {
   checkout="$host/$2/src"
   # A home of the user's own, which a run leaves as it was.
   mkdir -p "$checkout" "$host/home"
-  cp -r "$root/scripts" "$root/tools" "$checkout/"
+  cp -r "$root/scripts" "$root/tools" "$root/.ci" "$checkout/"
   build=$checkout/build
   port=$(free_port)
   extra_env=(CHECKOUT="$checkout" PORT="$port" QUILLORA_TEST_ARCH=i686 HOME="$host/home")
@@ -24,11 +24,15 @@ run_host() {
   # foreground of a pseudo-terminal's session, as in a terminal's window, the terminal set to stop
   # what writes to it from the background (stty tostop). What the terminal shows is passed on until
   # COMMAND has ended, a minute at most (exit code 125 then), and it ends with COMMAND's exit code.
+  # Its window closes (its end hangs the terminal up) as soon as the test that started it has ended,
+  # also where that was killed (ctest kills a test it is told to end): COMMAND would run on, and all
+  # it started, for the rest of the minute.
   # The number of the terminal's session goes into the file SESSION; what a file KEYS holds, once
   # there is one, is typed on the terminal, and the file removed (type_on_terminal).
   cat >"$host/terminal.py" <<'PY'
 import os, pty, select, sys, termios, time
 session, keys = sys.argv[1:3]
+test = os.getppid()
 pid, terminal = pty.fork()
 if pid == 0:
     modes = termios.tcgetattr(0)
@@ -53,6 +57,8 @@ def show(seconds):
 deadline = time.monotonic() + 60
 ended = None
 while ended is None and time.monotonic() < deadline:
+    if os.getppid() != test:
+        sys.exit(125)
     show(0.1)
     try:
         with open(keys, "rb") as typed:
@@ -87,10 +93,11 @@ test_certificates() {
   "$root/tools/update-service/make-certificates" "$certificates" ||
     { echo "FAILED: the update service's certificates could not be made"; exit 1; }
 }
-# type_on_terminal KEYS: types KEYS on the terminal of terminal.py.
+# type_on_terminal KEYS: types KEYS on the terminal of terminal.py (the one named by $at, where a case
+# has several).
 type_on_terminal() {
-  printf '%s' "$1" >"$host/keys.new"
-  mv "$host/keys.new" "$host/keys"
+  printf '%s' "$1" >"$host/keys${at:-}.new"
+  mv "$host/keys${at:-}.new" "$host/keys${at:-}"
 }
 # A run whose tests prepare the prefix and start and stop the update service, as ctest's fixtures do.
 passing_tests() {
@@ -146,7 +153,7 @@ socket_folders() {
 #           for a minute (a test that names the made-up host, so that it is seen running)
 # $host/in-the-middle appears once it is there. With run_on=terminal, scripts/test runs on a
 # terminal of its own (terminal.py), whose output goes to $host/interrupted.log, and $run is that
-# terminal's.
+# terminal's. With run_command=.ci/run, the run is the CI's, which runs scripts/test.
 start_stopped_run() {
   local i
   run_host "$1" "jo"
@@ -253,7 +260,7 @@ SH
   local terminal=()
   [ "${run_on:-}" != terminal ] || terminal=("$python" "$host/terminal.py" "$host/sudo-session" "$host/keys")
   set -m
-  in_host_environment ${terminal[@]+"${terminal[@]}"} "$checkout/scripts/test" >"$host/interrupted.log" 2>&1 &
+  in_host_environment ${terminal[@]+"${terminal[@]}"} "$checkout/${run_command:-scripts/test}" >"$host/interrupted.log" 2>&1 &
   run=$!
   set +m
   # A minute: a machine busy with the Wine tests starts the made-up host's processes slowly.
