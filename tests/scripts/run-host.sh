@@ -257,6 +257,8 @@ SH
       ;;
   esac
   release_stand_ins
+  # CI has the shared folder beside its clone, without which .ci/run refuses before its tests.
+  [ "${run_command:-}" != .ci/run ] || mkdir -p "$checkout/../shared/platform/xsd"
   local terminal=()
   [ "${run_on:-}" != terminal ] || terminal=("$python" "$host/terminal.py" "$host/sudo-session" "$host/keys")
   set -m
