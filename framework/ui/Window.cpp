@@ -223,7 +223,7 @@ void Window::Attach(HWND hwnd)
     channel_ = std::make_shared<ClosureChannel>(hwnd);
 }
 
-void Window::Create(HWND parent, int background, DWORD exStyle, DWORD style)
+bool Window::Create(HWND parent, int background, DWORD exStyle, DWORD style)
 {
     owner_ = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
     background_ = background;
@@ -232,8 +232,10 @@ void Window::Create(HWND parent, int background, DWORD exStyle, DWORD style)
     hwnd_ = CreateWindowExW(exStyle, windowClassName, L"Quillora", style | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner_, nullptr,
                             GetModuleHandleW(nullptr), this);
-    if (hwnd_)
-        SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GetUiFontTable().Handle(UI::FontNormal)), FALSE);
+    if (!hwnd_)
+        return false;
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GetUiFontTable().Handle(UI::FontNormal)), FALSE);
+    return true;
 }
 
 LRESULT CALLBACK Window::StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

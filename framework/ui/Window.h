@@ -68,7 +68,8 @@ public:
     virtual LRESULT OnNcHitTest(LPARAM position, bool& handled);
 
     // Makes the (hidden) HWND: background is a system colour index (5 COLOR_WINDOW, 15 COLOR_BTNFACE).
-    virtual void Create(HWND parent, int background, DWORD exStyle, DWORD style);
+    // False, with the system's reason in GetLastError, where the window could not be made.
+    virtual bool Create(HWND parent, int background, DWORD exStyle, DWORD style);
     // Enables the owner again and brings it forward, then hides this window.
     virtual void Hide();
     virtual LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
