@@ -774,7 +774,11 @@ bool AutoLayoutWindow::PreTranslateMessage(const MSG& message)
     for (const std::shared_ptr<UI::ScrollPane>& pane : {growing_, whole_})
         if (pane && pane->HoldsFocus() && pane->OnKeyDown(message))
             return true;
-    return growing_ && !growing_->HoldsFocus() && growing_->OnKeyDown(message);
+    // With the focus below them (on OK), the keys scroll what is cut, the whole of it first.
+    for (const std::shared_ptr<UI::ScrollPane>& pane : {whole_, growing_})
+        if (pane && !pane->HoldsFocus() && pane->OnKeyDown(message))
+            return true;
+    return false;
 }
 
 LRESULT AutoLayoutWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

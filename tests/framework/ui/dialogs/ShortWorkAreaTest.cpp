@@ -213,4 +213,22 @@ TEST_P(DialogsInAShortWorkArea, ALongDialogLiesInsideItWithItsButtonsAndScrollsI
     }
 }
 
+// Enter with the focus on a cut text answers the default button, as it does on any control that
+// does not use it.
+TEST_P(DialogsInAShortWorkArea, EnterOnACutTextAnswersTheDefaultButton)
+{
+    const DialogTest::ShortWorkArea area(40, 400);
+    ASSERT_TRUE(area.InPlace());
+    bool onText = false;
+    Driver driver(L"Long", {TabTo(L"SysLink"), TabTo(L"SysLink"), TabTo(L"SysLink"), [&](HWND shown) {
+                                onText = Harness::ClassOf(GetFocus()) == L"SysLink";
+                                Screenshot::SaveWindow(shown, L"enter-on-text-" + ThemeName());
+                                PressKey(shown, VK_RETURN);
+                            }});
+    EXPECT_EQ(ShowMessage(nullptr, L"Long", {MessageButtonOK, MessageButtonCancel}, MessageButtonOK, nullptr,
+                          LongText()),
+              MessageButtonOK);
+    EXPECT_TRUE(onText) << "Tab did not reach the text";
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, DialogsInAShortWorkArea, testing::Bool(), DialogTest::ThemeTestName);
