@@ -213,8 +213,12 @@ public:
     {
         switch (message)
         {
-        // A static control lets the pointer through to its parent, its scroll bar too.
-        case WM_NCHITTEST: return DefWindowProcW(hwnd, message, wParam, lParam);
+        // A static control lets the pointer through to its parent, its scroll bar too, and takes
+        // a press on its frame or its bar as a click on itself: the bar tracks the mouse as any
+        // window's does instead.
+        case WM_NCHITTEST:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONDBLCLK: return DefWindowProcW(hwnd, message, wParam, lParam);
         case WM_VSCROLL: Scroll(LOWORD(wParam)); return 0;
         case WM_MOUSEWHEEL: Wheel(wParam); return 0;
         // The keyboard's cues show from the first key on.
