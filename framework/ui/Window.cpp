@@ -380,6 +380,20 @@ LRESULT Window::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             InvalidateRect(checked, nullptr, FALSE);
         break;
     }
+    // What a dialog's keys ask of it: a label's mnemonic focuses the label, then the control after
+    // it.
+    case WM_NEXTDLGCTL:
+    {
+        const HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                           : GetNextDlgTabItem(hwnd, GetFocus(), wParam != 0);
+        if (target)
+        {
+            SetFocus(target);
+            if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+                SendMessageW(target, EM_SETSEL, 0, -1);
+        }
+        return 0;
+    }
     case WM_GETRADIOGROUP: return reinterpret_cast<LRESULT>(radioGroups_[*reinterpret_cast<const std::wstring*>(wParam)]);
     default: break;
     }

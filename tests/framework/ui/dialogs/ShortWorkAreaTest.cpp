@@ -45,6 +45,7 @@ public:
         for (int line = 1; line <= 20; ++line)
             lines.push_back(CreateLabel(L"Option " + std::to_wstring(line) + L" of the page", false));
         lines.push_back(std::make_shared<UI::Button>(parentWindow, L"Check for &Updates"));
+        lines.push_back(CreateLabel(L"&Value of the option", true));
         auto edit = std::make_shared<UI::EditBox>(parentWindow, L"An option's value", false);
         edit->height = UI::ControlHeight();
         lines.push_back(std::move(edit));
@@ -229,6 +230,34 @@ TEST_P(DialogsInAShortWorkArea, EnterOnACutTextAnswersTheDefaultButton)
                           LongText()),
               MessageButtonOK);
     EXPECT_TRUE(onText) << "Tab did not reach the text";
+}
+
+// A label's mnemonic moves the focus to the control after it, brought into view, where the page
+// scrolls.
+TEST_P(DialogsInAShortWorkArea, ALabelsMnemonicFocusesTheControlAfterItInView)
+{
+    const DialogTest::ShortWorkArea area(40, 400);
+    ASSERT_TRUE(area.InPlace());
+    std::wstring focused;
+    bool shownWhole = false;
+    Driver driver(L"Long", {[&](HWND shown) {
+                                // What Alt+V comes to once the dialog's loop has translated it.
+                                PostMessageW(GetFocus() ? GetFocus() : shown, WM_SYSCHAR, L'v', 0x20000001);
+                            },
+                            [&](HWND shown) {
+                                focused = Harness::ClassOf(GetFocus());
+                                shownWhole = DialogTest::ShownWhole(GetFocus());
+                                Screenshot::SaveWindow(shown, L"mnemonic-" + ThemeName());
+                                PressKey(shown, VK_ESCAPE);
+                            }});
+    std::vector<std::unique_ptr<UI::Tab>> tabs;
+    tabs.push_back(std::make_unique<LongPage>());
+    auto tabbed = std::make_shared<UI::TabbedDialog>(std::move(tabs), UI::PointsToPixels(375.0f, GetDpiScaleX()), 600,
+                                                     true);
+    tabbed->Create(nullptr, COLOR_WINDOW, 0, 0);
+    tabbed->Show(L"Long", 0);
+    EXPECT_EQ(focused, L"Edit") << "Alt+V does not reach the value";
+    EXPECT_TRUE(shownWhole) << "the value is not brought into view";
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, DialogsInAShortWorkArea, testing::Bool(), DialogTest::ThemeTestName);
