@@ -520,11 +520,10 @@ unsigned long Window::Show(const std::wstring& title, int showCommand, bool moda
         EnableWindow(owner_, FALSE);
         ownerDisabled_ = true;
     }
+    // The focus a window shows with is the person's to see: a control of a part that scrolls comes
+    // into view.
     if (focus)
-    {
-        const GivingFocus giving;
         SetFocus(focus);
-    }
     if (!modal)
     {
         if (IsUiThread() && hwnd_)

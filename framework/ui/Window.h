@@ -123,8 +123,8 @@ public:
     // True while a modeless window is open on the UI thread (its keys go through the message hook).
     static bool HasModelessHook();
     // True while a window gives the focus to one of its controls itself: the one that had it when
-    // the window was activated again, or the first one as it shows. A focus moved by the person
-    // (Tab, a mnemonic, a click) is not.
+    // the window was activated again. A focus moved by the person (Tab, a mnemonic, a click) is
+    // not, nor the one a window first shows with.
     static bool IsGivingFocus();
 
     // A message from the queue for the window or one of its controls, before the dialog keys

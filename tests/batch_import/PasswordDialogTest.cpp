@@ -320,6 +320,83 @@ TEST_P(PasswordDialogPictures, InAWorkAreaShorterThanItKeepsItsButtonsInViewAndS
     }
 }
 
+// Where a scrolling pane of the dialog stands: the positions of their bars, outer first.
+std::vector<int> Positions(HWND dialog)
+{
+    std::vector<int> positions;
+    for (const HWND pane : DialogTest::ScrollingPanes(dialog))
+        positions.push_back(GetScrollPos(pane, SB_VERT));
+    return positions;
+}
+
+// The work areas of small displays, the question opened with the choice remembered from the last
+// locked file: the control that has the focus as it opens shows whole inside the work area, and
+// with the focus on OK, End, Home and Down scroll what lies above OK.
+TEST_P(PasswordDialogPictures, InAShortWorkAreaItOpensWithItsFocusInViewAndScrollsWithTheKeysFromOk)
+{
+    struct Case
+    {
+        LONG height;
+        PasswordAnswer remembered;
+    };
+    const Case cases[] = {{245, {StopTheImport, L"", false}},
+                          {200, {StopTheImport, L"", false}},
+                          {150, {UseThisPassword, L"secret", false}},
+                          {120, {UseThisPassword, L"secret", false}}};
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(testing::Message() << each.height << " px, choice " << each.remembered.choice);
+        const DialogTest::ShortWorkArea area(40, each.height);
+        ASSERT_TRUE(area.InPlace());
+        const std::wstring picture = L"focus-" + std::to_wstring(each.height) + L"-" + ThemeName();
+        std::vector<std::string> found;
+        std::vector<std::string> beyond;
+        std::vector<int> atHome;
+        std::vector<int> afterDown;
+        DialogTest::Driver driver(
+            title, {[&](HWND dialog) {
+                        Screenshot::SaveWindow(dialog, picture);
+                        // The shortest has no room for OK below two lines and the password row.
+                        if (each.height > 120)
+                            beyond = DialogTest::BeyondTheWorkArea(dialog, area.Work());
+                        const HWND focus = GetFocus();
+                        RECT bounds{};
+                        GetWindowRect(focus, &bounds);
+                        RECT inside{};
+                        if (!IsChild(dialog, focus) || !DialogTest::ShownWhole(focus) ||
+                            !IntersectRect(&inside, &bounds, &area.Work()) || !EqualRect(&inside, &bounds))
+                            found.push_back("the focused \"" + WideToUtf8(Harness::TextOf(focus)) + "\" (" +
+                                            WideToUtf8(Harness::ClassOf(focus)) + ") at " + DialogTest::Text(bounds) +
+                                            " does not show whole in " +
+                                            DialogTest::Text(DialogTest::ShownPart(GetParent(focus))));
+                        SetFocus(Ok(dialog));
+                        DialogTest::PressKey(dialog, VK_END);
+                    },
+                    [&](HWND dialog) {
+                        if (!DialogTest::ShownWhole(DialogTest::Descendant(dialog, L"Button", L"&Stop import")))
+                            found.push_back("End from OK does not bring the last choice into view");
+                        Screenshot::SaveWindow(dialog, picture + L"-end");
+                        DialogTest::PressKey(dialog, VK_HOME);
+                    },
+                    [&](HWND dialog) {
+                        atHome = Positions(dialog);
+                        DialogTest::PressKey(dialog, VK_DOWN);
+                    },
+                    [&](HWND dialog) {
+                        afterDown = Positions(dialog);
+                        if (GetFocus() != Ok(dialog))
+                            found.push_back("the keys moved the focus from OK");
+                        Click(Ok(dialog));
+                    }});
+        AskForPassword(nullptr, L"C:\\Files\\The quarterly report of the northern region.pdf", each.remembered);
+        EXPECT_EQ(beyond, std::vector<std::string>());
+        EXPECT_EQ(found, std::vector<std::string>());
+        ASSERT_FALSE(atHome.empty()) << "nothing scrolls";
+        EXPECT_EQ(atHome, std::vector<int>(atHome.size(), 0)) << "Home from OK";
+        EXPECT_NE(afterDown, atHome) << "Down from OK does not scroll";
+    }
+}
+
 // A press of the left button where the pointer rests at a point of the display, a move by a
 // distance with it held, and its release, as the mouse sends them: the system decides which window
 // and which part of it they are for.
