@@ -562,7 +562,9 @@ bool ScrollPane::HoldsFocus() const
 int ScrollPane::GetLeastHeight()
 {
     const int line = std::max(LineOf(*content_, nullptr), 1);
-    const int bar = 2 * GetSystemMetrics(SM_CYVSCROLL) + GetSystemMetrics(SM_CYVTHUMB);
+    // The thumb of a bar over a content many times the pane's height is drawn at its least, half its
+    // usual height.
+    const int bar = 2 * GetSystemMetrics(SM_CYVSCROLL) + GetSystemMetrics(SM_CYVTHUMB) / 2;
     const int lines = (std::max(2 * line, bar) + line - 1) / line;
     return lines * line + RoomAboveAndBelow();
 }

@@ -214,6 +214,59 @@ TEST_P(DialogsInAShortWorkArea, ALongDialogLiesInsideItWithItsButtonsAndScrollsI
     }
 }
 
+// The shortest work area a dialog is shown in: each lies inside it with its buttons in its client
+// area, and what scrolls shows at least two whole lines beside a bar with room for its thumb.
+TEST_P(DialogsInAShortWorkArea, InTheShortestWorkAreaADialogShowsTwoWholeLinesAndAThumbInsideIt)
+{
+    const DialogTest::ShortWorkArea area(40, 120);
+    ASSERT_TRUE(area.InPlace());
+    const std::wstring text = LongText();
+    const ShownDialog dialogs[] = {
+        {L"least-message-box",
+         [&] {
+             EXPECT_EQ(ShowMessage(nullptr, L"Long", {MessageButtonOK, MessageButtonCancel}, MessageButtonOK, nullptr,
+                                   text),
+                       MessageButtonCancel);
+         }},
+        {L"least-tabbed-dialog",
+         [&] {
+             std::vector<std::unique_ptr<UI::Tab>> tabs;
+             tabs.push_back(std::make_unique<LongPage>());
+             auto tabbed = std::make_shared<UI::TabbedDialog>(
+                 std::move(tabs), UI::PointsToPixels(375.0f, GetDpiScaleX()), 600, true);
+             tabbed->Create(nullptr, COLOR_WINDOW, 0, 0);
+             tabbed->Show(L"Long", 0);
+         }},
+    };
+    for (const ShownDialog& dialog : dialogs)
+    {
+        SCOPED_TRACE(testing::Message() << dialog.name);
+        std::vector<std::string> beyond;
+        std::vector<std::string> cut;
+        std::vector<int> lines;
+        Driver driver(L"Long", {[&](HWND shown) {
+                          Screenshot::SaveWindow(shown, std::wstring(dialog.name) + L"-" + ThemeName());
+                          beyond = DialogTest::BeyondTheWorkArea(shown, area.Work());
+                          cut = DialogTest::CutAtThePaneEdges(shown);
+                          for (const HWND pane : DialogTest::ScrollingPanes(shown))
+                          {
+                              int whole = 0;
+                              for (HWND child = GetWindow(pane, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+                                  if (IsWindowVisible(child))
+                                      whole += DialogTest::WholeLinesShown(child);
+                              lines.push_back(whole);
+                          }
+                          PressKey(shown, VK_ESCAPE);
+                      }});
+        dialog.show();
+        EXPECT_EQ(beyond, std::vector<std::string>());
+        EXPECT_EQ(cut, std::vector<std::string>());
+        EXPECT_FALSE(lines.empty()) << "nothing scrolls";
+        for (const int whole : lines)
+            EXPECT_GE(whole, 2) << "whole lines shown in a pane";
+    }
+}
+
 // Enter with the focus on a cut text answers the default button, as it does on any control that
 // does not use it.
 TEST_P(DialogsInAShortWorkArea, EnterOnACutTextAnswersTheDefaultButton)
