@@ -412,9 +412,7 @@ MessageWnd::FormMeasure MessageWnd::MeasureFormAt(int margin)
         // Where even that does not fit, the margins give way, down to half a gap: the box stays
         // inside the work area with its buttons.
         if (const int left = missing - cut; left > 0 && margin > UI::Gap() / 2)
-        {
             return MeasureFormAt(std::max(margin - (left + 3) / 4, UI::Gap() / 2));
-        }
     }
     return form;
 }

@@ -57,6 +57,17 @@ public:
     }
 };
 
+// The tabbed dialog of a long page, until it is closed.
+void ShowLongTabbedDialog()
+{
+    std::vector<std::unique_ptr<UI::Tab>> tabs;
+    tabs.push_back(std::make_unique<LongPage>());
+    auto tabbed = std::make_shared<UI::TabbedDialog>(std::move(tabs), UI::PointsToPixels(375.0f, GetDpiScaleX()), 600,
+                                                     true);
+    tabbed->Create(nullptr, COLOR_WINDOW, 0, 0);
+    tabbed->Show(L"Long", 0);
+}
+
 // The wheel turned on the focused control, which hands it to the dialog, far enough for any text.
 void TurnTheWheel(HWND shown, int notches)
 {
@@ -228,15 +239,7 @@ TEST_P(DialogsInAShortWorkArea, InTheShortestWorkAreaADialogShowsTwoWholeLinesAn
                                    text),
                        MessageButtonCancel);
          }},
-        {L"least-tabbed-dialog",
-         [&] {
-             std::vector<std::unique_ptr<UI::Tab>> tabs;
-             tabs.push_back(std::make_unique<LongPage>());
-             auto tabbed = std::make_shared<UI::TabbedDialog>(
-                 std::move(tabs), UI::PointsToPixels(375.0f, GetDpiScaleX()), 600, true);
-             tabbed->Create(nullptr, COLOR_WINDOW, 0, 0);
-             tabbed->Show(L"Long", 0);
-         }},
+        {L"least-tabbed-dialog", &ShowLongTabbedDialog},
     };
     for (const ShownDialog& dialog : dialogs)
     {
@@ -303,12 +306,7 @@ TEST_P(DialogsInAShortWorkArea, ALabelsMnemonicFocusesTheControlAfterItInView)
                                 Screenshot::SaveWindow(shown, L"mnemonic-" + ThemeName());
                                 PressKey(shown, VK_ESCAPE);
                             }});
-    std::vector<std::unique_ptr<UI::Tab>> tabs;
-    tabs.push_back(std::make_unique<LongPage>());
-    auto tabbed = std::make_shared<UI::TabbedDialog>(std::move(tabs), UI::PointsToPixels(375.0f, GetDpiScaleX()), 600,
-                                                     true);
-    tabbed->Create(nullptr, COLOR_WINDOW, 0, 0);
-    tabbed->Show(L"Long", 0);
+    ShowLongTabbedDialog();
     EXPECT_EQ(focused, L"Edit") << "Alt+V does not reach the value";
     EXPECT_TRUE(shownWhole) << "the value is not brought into view";
 }
