@@ -3,6 +3,7 @@
 #include "batch_import/MainWindowLayout.h"
 #include "framework/com/ErrorMessage.h"
 #include "framework/log/Log.h"
+#include "framework/text/Text.h"
 #include "framework/ui/Dpi.h"
 #include "framework/ui/Fonts.h"
 #include "framework/ui/Theme.h"
@@ -13,6 +14,7 @@
 #include "update/Update.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <thread>
 
 const wchar_t* const MainWindowTitle = L"Quillora Batch File Import 1.3.0";
@@ -77,7 +79,14 @@ MainWindow::~MainWindow()
 unsigned MainWindow::Show()
 {
     ApplyTheme(false);
-    Create(nullptr, COLOR_BTNFACE, WS_EX_WINDOWEDGE, WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+    if (!Create(nullptr, COLOR_BTNFACE, WS_EX_WINDOWEDGE, WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX))
+    {
+        // The start tells it as it tells its other failures; without a window there is nothing to run.
+        const DWORD error = GetLastError();
+        throw std::runtime_error(WideToUtf8(
+            L"The main window cannot be made" +
+            (error ? L": " + GetSystemErrorMessage(HRESULT_FROM_WIN32(error)) : std::wstring(L"."))));
+    }
     fileList_ = std::make_unique<FileList>(hwnd_, workspace_.GetConfig().entries);
     CreateImportSide();
     imageOffset_ = IsDarkMode() ? DarkImageOffset : 0;

@@ -64,6 +64,15 @@ PasswordDialog::PasswordDialog(HWND owner, const std::wstring& path, PasswordAns
     // The OK button sits at the right edge of the measured width.
     ok_->margin.left = size.cx - UI::PointsToPixels(75.0f, dpi);
     size = LayoutToFit(width, UI::LargeMargin(), labelPane_, nullptr, choicesPane_);
+    // Cut as a whole, the choices keep room for two lines of the question and the password row
+    // below them, which has the focus as the dialog opens on a password.
+    if (const int least = 2 * label_->TextLineHeight() + UI::Margin() + passwordEdit_->height +
+                          2 * GetSystemMetrics(SM_CYEDGE);
+        choicesPane_->height > 0 && choicesPane_->height < least)
+    {
+        choicesPane_->height = least;
+        size = LayoutWithMargin(width, 0, UI::LargeMargin(), nullptr);
+    }
     ShowAtLocation(L"Password Required", size.cx, size.cy, true, focus, nullptr, Center);
 }
 

@@ -223,7 +223,7 @@ void Window::Attach(HWND hwnd)
     channel_ = std::make_shared<ClosureChannel>(hwnd);
 }
 
-void Window::Create(HWND parent, int background, DWORD exStyle, DWORD style)
+bool Window::Create(HWND parent, int background, DWORD exStyle, DWORD style)
 {
     owner_ = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
     background_ = background;
@@ -232,8 +232,10 @@ void Window::Create(HWND parent, int background, DWORD exStyle, DWORD style)
     hwnd_ = CreateWindowExW(exStyle, windowClassName, L"Quillora", style | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner_, nullptr,
                             GetModuleHandleW(nullptr), this);
-    if (hwnd_)
-        SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GetUiFontTable().Handle(UI::FontNormal)), FALSE);
+    if (!hwnd_)
+        return false;
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GetUiFontTable().Handle(UI::FontNormal)), FALSE);
+    return true;
 }
 
 LRESULT CALLBACK Window::StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -378,6 +380,20 @@ LRESULT Window::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             InvalidateRect(checked, nullptr, FALSE);
         break;
     }
+    // What a dialog's keys ask of it: a label's mnemonic focuses the label, then the control after
+    // it.
+    case WM_NEXTDLGCTL:
+    {
+        const HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                           : GetNextDlgTabItem(hwnd, GetFocus(), wParam != 0);
+        if (target)
+        {
+            SetFocus(target);
+            if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+                SendMessageW(target, EM_SETSEL, 0, -1);
+        }
+        return 0;
+    }
     case WM_GETRADIOGROUP: return reinterpret_cast<LRESULT>(radioGroups_[*reinterpret_cast<const std::wstring*>(wParam)]);
     default: break;
     }
@@ -504,11 +520,10 @@ unsigned long Window::Show(const std::wstring& title, int showCommand, bool moda
         EnableWindow(owner_, FALSE);
         ownerDisabled_ = true;
     }
+    // The focus a window shows with is the person's to see: a control of a part that scrolls comes
+    // into view.
     if (focus)
-    {
-        const GivingFocus giving;
         SetFocus(focus);
-    }
     if (!modal)
     {
         if (IsUiThread() && hwnd_)
@@ -772,7 +787,11 @@ bool AutoLayoutWindow::PreTranslateMessage(const MSG& message)
     for (const std::shared_ptr<UI::ScrollPane>& pane : {growing_, whole_})
         if (pane && pane->HoldsFocus() && pane->OnKeyDown(message))
             return true;
-    return growing_ && !growing_->HoldsFocus() && growing_->OnKeyDown(message);
+    // With the focus below them (on OK), the keys scroll what is cut, the whole of it first.
+    for (const std::shared_ptr<UI::ScrollPane>& pane : {whole_, growing_})
+        if (pane && !pane->HoldsFocus() && pane->OnKeyDown(message))
+            return true;
+    return false;
 }
 
 LRESULT AutoLayoutWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -68,7 +68,8 @@ public:
     virtual LRESULT OnNcHitTest(LPARAM position, bool& handled);
 
     // Makes the (hidden) HWND: background is a system colour index (5 COLOR_WINDOW, 15 COLOR_BTNFACE).
-    virtual void Create(HWND parent, int background, DWORD exStyle, DWORD style);
+    // False, with the system's reason in GetLastError, where the window could not be made.
+    virtual bool Create(HWND parent, int background, DWORD exStyle, DWORD style);
     // Enables the owner again and brings it forward, then hides this window.
     virtual void Hide();
     virtual LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -122,8 +123,8 @@ public:
     // True while a modeless window is open on the UI thread (its keys go through the message hook).
     static bool HasModelessHook();
     // True while a window gives the focus to one of its controls itself: the one that had it when
-    // the window was activated again, or the first one as it shows. A focus moved by the person
-    // (Tab, a mnemonic, a click) is not.
+    // the window was activated again. A focus moved by the person (Tab, a mnemonic, a click) is
+    // not, nor the one a window first shows with.
     static bool IsGivingFocus();
 
     // A message from the queue for the window or one of its controls, before the dialog keys

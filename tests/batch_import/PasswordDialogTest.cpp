@@ -1,6 +1,7 @@
 // The password dialog on the virtual display: how each remembered answer presets it, what typing,
 // the show-password toggle and double clicks do, and that only an answer leaves it.
 #include "batch_import/PasswordDialog.h"
+#include "tests/framework/ui/UiTestSupport.h"
 #include "tests/framework/ui/dialogs/DialogTestSupport.h"
 #include "tests/support/Screenshot.h"
 
@@ -317,6 +318,167 @@ TEST_P(PasswordDialogPictures, InAWorkAreaShorterThanItKeepsItsButtonsInViewAndS
         EXPECT_TRUE(lastChoiceShown) << "the wheel does not bring the last choice into view";
         EXPECT_EQ(difference, "");
     }
+}
+
+// Where a scrolling pane of the dialog stands: the positions of their bars, outer first.
+std::vector<int> Positions(HWND dialog)
+{
+    std::vector<int> positions;
+    for (const HWND pane : DialogTest::ScrollingPanes(dialog))
+        positions.push_back(GetScrollPos(pane, SB_VERT));
+    return positions;
+}
+
+// The work areas of small displays, the question opened with the choice remembered from the last
+// locked file: the control that has the focus as it opens shows whole inside the work area, and
+// with the focus on OK, End, Home and Down scroll what lies above OK.
+TEST_P(PasswordDialogPictures, InAShortWorkAreaItOpensWithItsFocusInViewAndScrollsWithTheKeysFromOk)
+{
+    struct Case
+    {
+        LONG height;
+        PasswordAnswer remembered;
+    };
+    const Case cases[] = {{245, {StopTheImport, L"", false}},
+                          {200, {StopTheImport, L"", false}},
+                          {150, {UseThisPassword, L"secret", false}},
+                          {120, {UseThisPassword, L"secret", false}}};
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(testing::Message() << each.height << " px, choice " << each.remembered.choice);
+        const DialogTest::ShortWorkArea area(40, each.height);
+        ASSERT_TRUE(area.InPlace());
+        const std::wstring picture = L"focus-" + std::to_wstring(each.height) + L"-" + ThemeName();
+        std::vector<std::string> found;
+        std::vector<std::string> beyond;
+        std::vector<int> atHome;
+        std::vector<int> afterDown;
+        DialogTest::Driver driver(
+            title, {[&](HWND dialog) {
+                        Screenshot::SaveWindow(dialog, picture);
+                        // The shortest has no room for OK below two lines and the password row.
+                        if (each.height > 120)
+                            beyond = DialogTest::BeyondTheWorkArea(dialog, area.Work());
+                        const HWND focus = GetFocus();
+                        RECT bounds{};
+                        GetWindowRect(focus, &bounds);
+                        RECT inside{};
+                        if (!IsChild(dialog, focus) || !DialogTest::ShownWhole(focus) ||
+                            !IntersectRect(&inside, &bounds, &area.Work()) || !EqualRect(&inside, &bounds))
+                            found.push_back("the focused \"" + WideToUtf8(Harness::TextOf(focus)) + "\" (" +
+                                            WideToUtf8(Harness::ClassOf(focus)) + ") at " + DialogTest::Text(bounds) +
+                                            " does not show whole in " +
+                                            DialogTest::Text(DialogTest::ShownPart(GetParent(focus))));
+                        SetFocus(Ok(dialog));
+                        DialogTest::PressKey(dialog, VK_END);
+                    },
+                    [&](HWND dialog) {
+                        if (!DialogTest::ShownWhole(DialogTest::Descendant(dialog, L"Button", L"&Stop import")))
+                            found.push_back("End from OK does not bring the last choice into view");
+                        Screenshot::SaveWindow(dialog, picture + L"-end");
+                        DialogTest::PressKey(dialog, VK_HOME);
+                    },
+                    [&](HWND dialog) {
+                        atHome = Positions(dialog);
+                        DialogTest::PressKey(dialog, VK_DOWN);
+                    },
+                    [&](HWND dialog) {
+                        afterDown = Positions(dialog);
+                        if (GetFocus() != Ok(dialog))
+                            found.push_back("the keys moved the focus from OK");
+                        Click(Ok(dialog));
+                    }});
+        AskForPassword(nullptr, L"C:\\Files\\The quarterly report of the northern region.pdf", each.remembered);
+        EXPECT_EQ(beyond, std::vector<std::string>());
+        EXPECT_EQ(found, std::vector<std::string>());
+        ASSERT_FALSE(atHome.empty()) << "nothing scrolls";
+        EXPECT_EQ(atHome, std::vector<int>(atHome.size(), 0)) << "Home from OK";
+        EXPECT_NE(afterDown, atHome) << "Down from OK does not scroll";
+    }
+}
+
+// A press of the left button where the pointer rests at a point of the display, a move by a
+// distance with it held, and its release, as the mouse sends them: the system decides which window
+// and which part of it they are for.
+void PressAndDrag(POINT at, POINT by)
+{
+    SetCursorPos(at.x, at.y);
+    UiTest::PumpUntil([&] {
+        POINT now{};
+        return GetCursorPos(&now) && now.x == at.x && now.y == at.y;
+    });
+    std::vector<INPUT> inputs(3);
+    for (INPUT& input : inputs)
+        input.type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi = {by.x, by.y, 0, MOUSEEVENTF_MOVE, 0, 0};
+    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    if (!by.x && !by.y)
+        inputs.erase(inputs.begin() + 1);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// The question's bar, where the work area cuts it, takes the mouse as any scroll bar does: a click
+// on its down arrow scrolls down, one on its track above the thumb a page up, and a drag of its
+// thumb to the track's end to the end.
+TEST_P(PasswordDialogPictures, TheBarOfACutQuestionTakesClicksAndADragOfItsThumb)
+{
+    const DialogTest::ShortWorkArea area(40, 245);
+    ASSERT_TRUE(area.InPlace());
+    std::vector<std::string> found;
+    DialogTest::Driver driver(
+        title, {[&](HWND dialog) {
+            const std::vector<HWND> panes = DialogTest::ScrollingPanes(dialog);
+            if (panes.empty())
+            {
+                found.push_back("nothing scrolls");
+                Click(Ok(dialog));
+                return;
+            }
+            const HWND pane = panes.back();
+            const auto bar = [&] {
+                SCROLLBARINFO info{};
+                info.cbSize = sizeof info;
+                GetScrollBarInfo(pane, OBJID_VSCROLL, &info);
+                return info;
+            };
+            const auto position = [&] { return GetScrollPos(pane, SB_VERT); };
+            const auto act = [&](const char* what, auto where, POINT by, auto moved) {
+                const int before = position();
+                const POINT at = where(bar());
+                PressAndDrag(at, by);
+                if (!UiTest::PumpUntil([&] { return moved(before, position()) && GetCapture() == nullptr; }))
+                    found.push_back(std::string(what) + " at (" + std::to_string(at.x) + ", " + std::to_string(at.y) +
+                                    ") moved the pane from " + std::to_string(before) + " to " +
+                                    std::to_string(position()) + "; its bar at " + DialogTest::Text(bar().rcScrollBar));
+            };
+            const auto middle = [](const SCROLLBARINFO& info) {
+                return (info.rcScrollBar.left + info.rcScrollBar.right) / 2;
+            };
+            const auto down = [](int before, int now) { return now > before; };
+            // Wine tells the thumb's height for the arrows'.
+            const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+            act("a click on the down arrow",
+                [&](const SCROLLBARINFO& info) {
+                    return POINT{middle(info), info.rcScrollBar.bottom - arrow / 2};
+                },
+                POINT{0, 0}, down);
+            act("a click on the track above the thumb",
+                [&](const SCROLLBARINFO& info) {
+                    return POINT{middle(info), info.rcScrollBar.top + (arrow + info.xyThumbTop) / 2};
+                },
+                POINT{0, 0}, [](int before, int now) { return now < before; });
+            const SCROLLBARINFO info = bar();
+            act("a drag of the thumb",
+                [&](const SCROLLBARINFO& now) {
+                    return POINT{middle(now), now.rcScrollBar.top + (now.xyThumbTop + now.xyThumbBottom) / 2};
+                },
+                POINT{0, info.rcScrollBar.bottom - arrow - (info.rcScrollBar.top + info.xyThumbBottom)}, down);
+            Screenshot::SaveWindow(dialog, L"bar-dragged-" + ThemeName());
+            Click(Ok(dialog));
+        }});
+    AskForPassword(nullptr, L"C:\\Files\\The quarterly report of the northern region with every appendix.pdf", {});
+    EXPECT_EQ(found, std::vector<std::string>());
 }
 
 // What the picture shows in each theme: the dialog and its password box in the theme's window

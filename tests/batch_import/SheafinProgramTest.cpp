@@ -1101,6 +1101,59 @@ TEST_F(SheafinProgram, AStartWhoseWindowCannotBeMadeSaysWhyInABoxAndEndsWithAnEr
     EXPECT_EQ(sheafin->WaitForExit(), 1u);
 }
 
+// Refuses, while it lives, the first main window that Sheafin makes: a window hook for the whole
+// desktop puts main_window_refuser.dll into each program that makes a window.
+class MainWindowRefused
+{
+public:
+    MainWindowRefused()
+    {
+        refuser_.reset(
+            LoadLibraryW((Harness::BuildFolder() / L"tests" / L"batch_import" / L"main_window_refuser.dll").c_str()));
+        const auto refuse = refuser_ ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(
+                                           GetProcAddress(refuser_.get(), "RefuseFirstMainWindow")))
+                                     : nullptr;
+        if (refuse)
+            hook_.reset(SetWindowsHookExW(WH_CBT, refuse, refuser_.get(), 0));
+    }
+    MainWindowRefused(const MainWindowRefused&) = delete;
+    MainWindowRefused& operator=(const MainWindowRefused&) = delete;
+
+    bool Refusing() const { return static_cast<bool>(hook_); }
+
+private:
+    Owners::Module refuser_;
+    // Goes first, while the library is still there.
+    Owners::UniqueHandle<Owners::HandleTraits<HHOOK, nullptr, ::UnhookWindowsHookEx>> hook_;
+};
+
+// A main window that the system refuses to make is a start that failed: it is told in a box and
+// the log, and the program ends with an error code once the box is answered.
+TEST_F(SheafinProgram, AMainWindowThatCannotBeMadeIsToldInABoxAndTheLogAndEndsWithAnErrorCode)
+{
+    const MainWindowRefused refused;
+    ASSERT_TRUE(refused.Refusing()) << "the window hook could not be set";
+    auto sheafin = Start();
+    const std::vector<HWND> boxes = ErrorBoxesOf(*sheafin, 20s);
+    if (boxes.size() != 1u)
+    {
+        const std::optional<DWORD> code = sheafin->WaitForExit(0ms);
+        ADD_FAILURE() << "nothing said why the start failed; exit code "
+                      << (code ? std::to_string(*code) : std::string("none yet")) << "\n"
+                      << WhatItShows(*sheafin, LogFile());
+        return;
+    }
+    const std::wstring reason = L"The main window cannot be made";
+    EXPECT_NE(BoxText(boxes[0]).find(reason), std::wstring::npos) << WideToUtf8(BoxText(boxes[0]));
+    const std::vector<std::wstring> entries = LogEntries(LogFile());
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                            [&](const std::wstring& entry) { return entry.starts_with(L"ERROR: " + reason); }))
+        << WhatItShows(*sheafin, LogFile());
+    Harness::SaveWindow(boxes[0], L"main-window-refused");
+    Dismiss(boxes[0]);
+    EXPECT_EQ(sheafin->WaitForExit(), 1u);
+}
+
 // A file made read-only for as long as it lives, and writable again after, so that its test can
 // remove it on every path.
 class ReadOnlyFile

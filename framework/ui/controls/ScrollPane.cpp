@@ -7,6 +7,7 @@
 #include "framework/ui/Fonts.h"
 #include "framework/ui/Theme.h"
 #include "framework/ui/Window.h"
+#include "framework/ui/controls/Button.h"
 #include "framework/ui/controls/DarkParts.h"
 #include "framework/ui/controls/Label.h"
 #include "framework/ui/controls/VerticalScroll.h"
@@ -151,6 +152,8 @@ public:
     {
         if (message.message != WM_KEYDOWN || !IsWindowVisible(hwnd) || contentHeight_ <= page_)
             return false;
+        if (message.wParam == VK_RETURN)
+            return Enter(message.hwnd);
         int request = 0;
         switch (message.wParam)
         {
@@ -170,14 +173,39 @@ public:
             const auto code = static_cast<UINT>(
                 SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam, reinterpret_cast<LPARAM>(&asked)));
             const bool arrow = message.wParam == VK_UP || message.wParam == VK_DOWN;
+            // A push button has no use for the arrows, whatever it answers (one drawn by its owner
+            // asks for them all); radio buttons and check boxes move the focus among theirs.
             const UINT uses = DLGC_WANTALLKEYS | DLGC_WANTMESSAGE |
-                              (arrow ? DLGC_WANTARROWS | DLGC_BUTTON | DLGC_RADIOBUTTON | DLGC_DEFPUSHBUTTON |
-                                           DLGC_UNDEFPUSHBUTTON
-                                     : DLGC_WANTCHARS);
-            if (code & uses)
+                              (arrow ? DLGC_WANTARROWS | DLGC_BUTTON | DLGC_RADIOBUTTON : DLGC_WANTCHARS);
+            if (!(arrow && IsPushButton(message.hwnd, code)) && (code & uses))
                 return false;
         }
         Scroll(request);
+        return true;
+    }
+
+    static bool IsPushButton(HWND window, UINT code)
+    {
+        if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
+            return true;
+        if (!(code & DLGC_BUTTON))
+            return false;
+        auto* button = dynamic_cast<Button*>(WindowsControl::FromWindow(window));
+        return button && (button->kind == Button::Push || button->kind == Button::DefaultPush);
+    }
+
+    // Enter on a text of the content that has no link in focus answers the dialog's default
+    // button, as the dialog's keys do on a control that does not use Enter: a link control would
+    // keep it to itself.
+    bool Enter(HWND focus)
+    {
+        if (!focus || GetParent(focus) != hwnd)
+            return false;
+        auto* label = dynamic_cast<Label*>(WindowsControl::FromWindow(focus));
+        if (!label || !label->link || label->FocusedLink() >= 0)
+            return false;
+        const HWND root = GetAncestor(hwnd, GA_ROOT);
+        SendMessageW(root, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(root, IDOK)));
         return true;
     }
 
@@ -185,8 +213,12 @@ public:
     {
         switch (message)
         {
-        // A static control lets the pointer through to its parent, its scroll bar too.
-        case WM_NCHITTEST: return DefWindowProcW(hwnd, message, wParam, lParam);
+        // A static control lets the pointer through to its parent, its scroll bar too, and takes
+        // a press on its frame or its bar as a click on itself: the bar tracks the mouse as any
+        // window's does instead.
+        case WM_NCHITTEST:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONDBLCLK: return DefWindowProcW(hwnd, message, wParam, lParam);
         case WM_VSCROLL: Scroll(LOWORD(wParam)); return 0;
         case WM_MOUSEWHEEL: Wheel(wParam); return 0;
         // The keyboard's cues show from the first key on.
@@ -530,7 +562,9 @@ bool ScrollPane::HoldsFocus() const
 int ScrollPane::GetLeastHeight()
 {
     const int line = std::max(LineOf(*content_, nullptr), 1);
-    const int bar = 2 * GetSystemMetrics(SM_CYVSCROLL) + GetSystemMetrics(SM_CYVTHUMB);
+    // The thumb of a bar over a content many times the pane's height is drawn at its least, half its
+    // usual height.
+    const int bar = 2 * GetSystemMetrics(SM_CYVSCROLL) + GetSystemMetrics(SM_CYVTHUMB) / 2;
     const int lines = (std::max(2 * line, bar) + line - 1) / line;
     return lines * line + RoomAboveAndBelow();
 }

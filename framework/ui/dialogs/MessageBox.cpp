@@ -99,7 +99,8 @@ private:
 
     void RefreshControls();
     // Also sets the minimum client size.
-    FormMeasure MeasureForm();
+    FormMeasure MeasureForm() { return MeasureFormAt(UI::Margin()); }
+    FormMeasure MeasureFormAt(int margin);
     void Layout(int clientWidth, int clientHeight);
     void ArrangeRows(const FormMeasure& form, int clientWidth, int clientHeight, HDWP& defer, HWND& insertAfter);
     void ArrangeButtons(const FormMeasure& form, int clientWidth, int clientHeight, HDWP& defer, HWND& insertAfter);
@@ -131,6 +132,9 @@ private:
     int textHeight_ = 0;
     int minWidth_ = 0;
     int minHeight_ = 0;
+    // The margin around and between the parts: less than UI::Margin() only in a work area too short
+    // for the box.
+    int margin_ = UI::Margin();
     MessageWndCallback callback_;
     IMessageBoxDataProvider& provider_;
     bool firstSize_ = true;
@@ -337,10 +341,10 @@ void MessageWnd::RefreshControls()
     }
 }
 
-MessageWnd::FormMeasure MessageWnd::MeasureForm()
+MessageWnd::FormMeasure MessageWnd::MeasureFormAt(int margin)
 {
+    margin_ = margin;
     const int gap = UI::Gap();
-    const int margin = UI::Margin();
     Gdiplus::Bitmap pixel(1, 1);
     Gdiplus::Graphics graphics(&pixel);
     FormMeasure form;
@@ -405,6 +409,10 @@ MessageWnd::FormMeasure MessageWnd::MeasureForm()
         form.textBlock -= cut;
         form.rowsTop -= cut;
         minHeight_ -= cut;
+        // Where even that does not fit, the margins give way, down to half a gap: the box stays
+        // inside the work area with its buttons.
+        if (const int left = missing - cut; left > 0 && margin > UI::Gap() / 2)
+            return MeasureFormAt(std::max(margin - (left + 3) / 4, UI::Gap() / 2));
     }
     return form;
 }
@@ -426,7 +434,7 @@ void MessageWnd::Layout(int clientWidth, int clientHeight)
     }
     HDWP defer = BeginDeferWindowPos(static_cast<int>(2 * ItemCount() + buttons_.size() + 1));
     HWND insertAfter = nullptr;
-    textPane_->Arrange(UI::Margin(), UI::Margin(), clientWidth - 2 * UI::Margin(), form.textBlock, defer,
+    textPane_->Arrange(margin_, margin_, clientWidth - 2 * margin_, form.textBlock, defer,
                        insertAfter, true);
     ArrangeRows(form, clientWidth, clientHeight, defer, insertAfter);
     ArrangeButtons(form, clientWidth, clientHeight, defer, insertAfter);
@@ -438,7 +446,7 @@ void MessageWnd::ArrangeRows(const FormMeasure& form, int clientWidth, int clien
                              HWND& insertAfter)
 {
     const int gap = UI::Gap();
-    const int margin = UI::Margin();
+    const int margin = margin_;
     const int row = UI::ControlHeight();
     const int labelHeight = UI::CheckBoxHeight();
     const int labelDrop = Pt(1.5f);
@@ -503,8 +511,8 @@ void MessageWnd::ArrangeButtons(const FormMeasure& form, int clientWidth, int cl
     for (const auto& [id, button] : buttons_)
         if (!button->visible)
             button->Arrange(0, 0, 0, 0, defer, insertAfter, false);
-    int x = clientWidth - UI::Margin() - form.buttonsWidth;
-    const int top = clientHeight - (UI::ButtonHeight() + UI::Margin());
+    int x = clientWidth - margin_ - form.buttonsWidth;
+    const int top = clientHeight - (UI::ButtonHeight() + margin_);
     for (const auto& [button, width] : form.buttons)
     {
         button->Arrange(x, top, width, UI::ButtonHeight(), defer, insertAfter, true);

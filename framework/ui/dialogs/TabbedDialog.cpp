@@ -142,6 +142,18 @@ LRESULT TabbedDialog::OnCommand(int id, HWND control, int code, bool& handled)
     return 0;
 }
 
+LRESULT TabbedDialog::OnSize(int width, int height, bool&)
+{
+    const HWND after = GetWindow(GetWindow(hwnd_, GW_CHILD), GW_HWNDLAST);
+    LayoutWithMargin(width, height, Pt(11.25f), after);
+    // A work area too short for the page's least height beside Close: the margins give way, down to
+    // a gap.
+    if (growing_)
+        if (const int missing = growing_->GetLeastHeight() - growing_->GetDesiredSize().height; missing > 0)
+            LayoutWithMargin(width, height, std::max(Pt(11.25f) - (missing + 1) / 2, Gap()), after);
+    return 0;
+}
+
 LRESULT TabbedDialog::OnNotify(NMHDR* header)
 {
     if (HandleTooltipNotification(header))

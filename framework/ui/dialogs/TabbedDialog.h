@@ -59,6 +59,7 @@ public:
     void SelectTab(int index) override;
 
     LRESULT OnCommand(int id, HWND control, int code, bool& handled) override;
+    LRESULT OnSize(int width, int height, bool& handled) override;
     LRESULT OnNotify(NMHDR* header) override;
     LRESULT OnClose(bool& handled) override;
     LRESULT OnPaint(bool& handled) override;

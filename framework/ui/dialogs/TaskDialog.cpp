@@ -51,6 +51,9 @@ private:
     std::shared_ptr<UI::Label> content_;
     // The content scrolls where the screen has no room for all of it beside the command buttons.
     std::shared_ptr<UI::ScrollPane> contentPane_;
+    // The text and the commands scroll together where even the least of the text does not fit
+    // beside them: every command then shows whole or not at all.
+    std::shared_ptr<UI::ScrollPane> columnPane_;
     std::vector<std::shared_ptr<UI::Button>> commandButtons_;
     bool modal_ = true;
     TaskDialogCallback callback_;
@@ -99,10 +102,11 @@ TaskDialogWindow::TaskDialogWindow(HWND parent, const wchar_t* mainInstruction, 
     icon_->width = iconSize;
     icon_->height = iconSize;
 
-    auto column = std::make_shared<UI::BoxContainer>("column", true, UI::BoxContainer::Start, UI::Margin(),
-                                                     UI::ControlList{mainInstruction_, contentPane_, buttonBox});
+    columnPane_ = std::make_shared<UI::ScrollPane>(std::make_shared<UI::BoxContainer>(
+        "column", true, UI::BoxContainer::Start, UI::Margin(),
+        UI::ControlList{mainInstruction_, contentPane_, buttonBox}));
     SetRootControl(std::make_shared<UI::BoxContainer>("rootContainer", false, UI::BoxContainer::Start, UI::Margin(),
-                                                      UI::ControlList{icon_, column}));
+                                                      UI::ControlList{icon_, columnPane_}));
 
     // The widest command decides the width; then every command button is made as wide as the rest.
     LayoutWithMargin(2000, 0, UI::LargeMargin(), nullptr);
@@ -115,7 +119,10 @@ TaskDialogWindow::TaskDialogWindow(HWND parent, const wchar_t* mainInstruction, 
         button->width = width - 2 * UI::LargeMargin() - iconColumn;
         button->height = 2 * UI::ControlHeight();
     }
-    size_ = LayoutToFit(width, UI::LargeMargin(), contentPane_, nullptr);
+    size_ = LayoutToFit(width, UI::LargeMargin(), contentPane_, nullptr, columnPane_);
+    // A column that scrolls keeps room for its bar beside the commands, whose width is fixed.
+    if (const int wide = GetRootControl()->GetDesiredSize().width + 2 * UI::LargeMargin(); wide > size_.cx)
+        size_ = LayoutToFit(wide, UI::LargeMargin(), contentPane_, nullptr, columnPane_);
 }
 
 void TaskDialogWindow::Run(const wchar_t* title)

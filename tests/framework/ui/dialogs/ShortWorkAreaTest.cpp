@@ -45,6 +45,7 @@ public:
         for (int line = 1; line <= 20; ++line)
             lines.push_back(CreateLabel(L"Option " + std::to_wstring(line) + L" of the page", false));
         lines.push_back(std::make_shared<UI::Button>(parentWindow, L"Check for &Updates"));
+        lines.push_back(CreateLabel(L"&Value of the option", true));
         auto edit = std::make_shared<UI::EditBox>(parentWindow, L"An option's value", false);
         edit->height = UI::ControlHeight();
         lines.push_back(std::move(edit));
@@ -55,6 +56,17 @@ public:
                                                   std::move(lines));
     }
 };
+
+// The tabbed dialog of a long page, until it is closed.
+void ShowLongTabbedDialog()
+{
+    std::vector<std::unique_ptr<UI::Tab>> tabs;
+    tabs.push_back(std::make_unique<LongPage>());
+    auto tabbed = std::make_shared<UI::TabbedDialog>(std::move(tabs), UI::PointsToPixels(375.0f, GetDpiScaleX()), 600,
+                                                     true);
+    tabbed->Create(nullptr, COLOR_WINDOW, 0, 0);
+    tabbed->Show(L"Long", 0);
+}
 
 // The wheel turned on the focused control, which hands it to the dialog, far enough for any text.
 void TurnTheWheel(HWND shown, int notches)
@@ -211,6 +223,92 @@ TEST_P(DialogsInAShortWorkArea, ALongDialogLiesInsideItWithItsButtonsAndScrollsI
         EXPECT_EQ(found, std::vector<std::string>());
         EXPECT_EQ(difference, "");
     }
+}
+
+// The shortest work area a dialog is shown in: each lies inside it with its buttons in its client
+// area, and what scrolls shows at least two whole lines beside a bar with room for its thumb.
+TEST_P(DialogsInAShortWorkArea, InTheShortestWorkAreaADialogShowsTwoWholeLinesAndAThumbInsideIt)
+{
+    const DialogTest::ShortWorkArea area(40, 120);
+    ASSERT_TRUE(area.InPlace());
+    const std::wstring text = LongText();
+    const ShownDialog dialogs[] = {
+        {L"least-message-box",
+         [&] {
+             EXPECT_EQ(ShowMessage(nullptr, L"Long", {MessageButtonOK, MessageButtonCancel}, MessageButtonOK, nullptr,
+                                   text),
+                       MessageButtonCancel);
+         }},
+        {L"least-tabbed-dialog", &ShowLongTabbedDialog},
+    };
+    for (const ShownDialog& dialog : dialogs)
+    {
+        SCOPED_TRACE(testing::Message() << dialog.name);
+        std::vector<std::string> beyond;
+        std::vector<std::string> cut;
+        std::vector<int> lines;
+        Driver driver(L"Long", {[&](HWND shown) {
+                          Screenshot::SaveWindow(shown, std::wstring(dialog.name) + L"-" + ThemeName());
+                          beyond = DialogTest::BeyondTheWorkArea(shown, area.Work());
+                          cut = DialogTest::CutAtThePaneEdges(shown);
+                          for (const HWND pane : DialogTest::ScrollingPanes(shown))
+                          {
+                              int whole = 0;
+                              for (HWND child = GetWindow(pane, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+                                  if (IsWindowVisible(child))
+                                      whole += DialogTest::WholeLinesShown(child);
+                              lines.push_back(whole);
+                          }
+                          PressKey(shown, VK_ESCAPE);
+                      }});
+        dialog.show();
+        EXPECT_EQ(beyond, std::vector<std::string>());
+        EXPECT_EQ(cut, std::vector<std::string>());
+        EXPECT_FALSE(lines.empty()) << "nothing scrolls";
+        for (const int whole : lines)
+            EXPECT_GE(whole, 2) << "whole lines shown in a pane";
+    }
+}
+
+// Enter with the focus on a cut text answers the default button, as it does on any control that
+// does not use it.
+TEST_P(DialogsInAShortWorkArea, EnterOnACutTextAnswersTheDefaultButton)
+{
+    const DialogTest::ShortWorkArea area(40, 400);
+    ASSERT_TRUE(area.InPlace());
+    bool onText = false;
+    Driver driver(L"Long", {TabTo(L"SysLink"), TabTo(L"SysLink"), TabTo(L"SysLink"), [&](HWND shown) {
+                                onText = Harness::ClassOf(GetFocus()) == L"SysLink";
+                                Screenshot::SaveWindow(shown, L"enter-on-text-" + ThemeName());
+                                PressKey(shown, VK_RETURN);
+                            }});
+    EXPECT_EQ(ShowMessage(nullptr, L"Long", {MessageButtonOK, MessageButtonCancel}, MessageButtonOK, nullptr,
+                          LongText()),
+              MessageButtonOK);
+    EXPECT_TRUE(onText) << "Tab did not reach the text";
+}
+
+// A label's mnemonic moves the focus to the control after it, brought into view, where the page
+// scrolls.
+TEST_P(DialogsInAShortWorkArea, ALabelsMnemonicFocusesTheControlAfterItInView)
+{
+    const DialogTest::ShortWorkArea area(40, 400);
+    ASSERT_TRUE(area.InPlace());
+    std::wstring focused;
+    bool shownWhole = false;
+    Driver driver(L"Long", {[&](HWND shown) {
+                                // What Alt+V comes to once the dialog's loop has translated it.
+                                PostMessageW(GetFocus() ? GetFocus() : shown, WM_SYSCHAR, L'v', 0x20000001);
+                            },
+                            [&](HWND shown) {
+                                focused = Harness::ClassOf(GetFocus());
+                                shownWhole = DialogTest::ShownWhole(GetFocus());
+                                Screenshot::SaveWindow(shown, L"mnemonic-" + ThemeName());
+                                PressKey(shown, VK_ESCAPE);
+                            }});
+    ShowLongTabbedDialog();
+    EXPECT_EQ(focused, L"Edit") << "Alt+V does not reach the value";
+    EXPECT_TRUE(shownWhole) << "the value is not brought into view";
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, DialogsInAShortWorkArea, testing::Bool(), DialogTest::ThemeTestName);
