@@ -779,6 +779,16 @@ SIZE AutoLayoutWindow::LayoutToFit(int width, int margin, std::shared_ptr<UI::Sc
         whole_->height = std::max(whole_->GetDesiredSize().height - missing(), whole_->GetLeastHeight());
         size = LayoutWithMargin(width, 0, margin, insertAfter);
     }
+    return LayoutInside(width, margin, insertAfter, size);
+}
+
+SIZE AutoLayoutWindow::LayoutInside(int width, int margin, HWND insertAfter, SIZE size)
+{
+    // The content at its least still misses room: the margins give way, down to half a gap, so that
+    // the window's buttons stay inside it.
+    if (const int missing = root_ ? root_->GetDesiredSize().height + 2 * margin - size.cy : 0;
+        missing > 0 && margin > UI::Gap() / 2)
+        size = LayoutWithMargin(width, 0, std::max(margin - (missing + 1) / 2, UI::Gap() / 2), insertAfter);
     return size;
 }
 

@@ -204,9 +204,13 @@ public:
     // the part that grows with the content (a scroll pane of the tree) gives up what is missing,
     // down to its least height, so that the parts after it stay inside the window. The wheel and
     // the keys then scroll that part. Where even that does not fit, whole (a pane around growing
-    // and what follows it above the window's buttons), when given, gives up the rest.
+    // and what follows it above the window's buttons), when given, gives up the rest, and then the
+    // margins (LayoutInside).
     SIZE LayoutToFit(int width, int margin, std::shared_ptr<UI::ScrollPane> growing, HWND insertAfter,
                      std::shared_ptr<UI::ScrollPane> whole = nullptr);
+    // After a LayoutWithMargin(width, 0, margin, insertAfter) that gave size: where the content at
+    // its least does not fit, the margins give way, down to half a gap.
+    SIZE LayoutInside(int width, int margin, HWND insertAfter, SIZE size);
     SIZE Layout(int width, int height, HWND insertAfter);
     SIZE LayoutToClient(HWND insertAfter);
 

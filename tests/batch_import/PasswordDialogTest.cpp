@@ -356,9 +356,7 @@ TEST_P(PasswordDialogPictures, InAShortWorkAreaItOpensWithItsFocusInViewAndScrol
         DialogTest::Driver driver(
             title, {[&](HWND dialog) {
                         Screenshot::SaveWindow(dialog, picture);
-                        // The shortest has no room for OK below two lines and the password row.
-                        if (each.height > 120)
-                            beyond = DialogTest::BeyondTheWorkArea(dialog, area.Work());
+                        beyond = DialogTest::BeyondTheWorkArea(dialog, area.Work());
                         const HWND focus = GetFocus();
                         RECT bounds{};
                         GetWindowRect(focus, &bounds);
