@@ -74,7 +74,7 @@ PasswordDialog::PasswordDialog(HWND owner, const std::wstring& path, PasswordAns
         size = LayoutInside(width, UI::LargeMargin(), nullptr, LayoutWithMargin(width, 0, UI::LargeMargin(), nullptr));
         // Where even the least margins leave no room for them, the question's lines give way, down
         // to the pane's own least, so that OK stays inside.
-        if (const int missing = GetRootControl()->GetDesiredSize().height + 2 * margin_ - size.cy; missing > 0)
+        if (const int missing = MissingHeight(margin_, size); missing > 0)
         {
             choicesPane_->height = std::max(least - missing, choicesPane_->GetLeastHeight());
             size = LayoutWithMargin(width, 0, margin_, nullptr);

@@ -768,15 +768,14 @@ SIZE AutoLayoutWindow::LayoutToFit(int width, int margin, std::shared_ptr<UI::Sc
     if (whole_)
         whole_->height = 0;
     SIZE size = LayoutWithMargin(width, 0, margin, insertAfter);
-    const auto missing = [&]() -> int { return root_ ? root_->GetDesiredSize().height + 2 * margin - size.cy : 0; };
-    if (missing() > 0)
+    if (const int missing = MissingHeight(margin, size); missing > 0)
     {
-        growing_->height = std::max(growing_->GetDesiredSize().height - missing(), growing_->GetLeastHeight());
+        growing_->height = std::max(growing_->GetDesiredSize().height - missing, growing_->GetLeastHeight());
         size = LayoutWithMargin(width, 0, margin, insertAfter);
     }
-    if (whole_ && missing() > 0)
+    if (const int missing = MissingHeight(margin, size); whole_ && missing > 0)
     {
-        whole_->height = std::max(whole_->GetDesiredSize().height - missing(), whole_->GetLeastHeight());
+        whole_->height = std::max(whole_->GetDesiredSize().height - missing, whole_->GetLeastHeight());
         size = LayoutWithMargin(width, 0, margin, insertAfter);
     }
     return LayoutInside(width, margin, insertAfter, size);
@@ -786,10 +785,14 @@ SIZE AutoLayoutWindow::LayoutInside(int width, int margin, HWND insertAfter, SIZ
 {
     // The content at its least still misses room: the margins give way, down to half a gap, so that
     // the window's buttons stay inside it.
-    if (const int missing = root_ ? root_->GetDesiredSize().height + 2 * margin - size.cy : 0;
-        missing > 0 && margin > UI::Gap() / 2)
+    if (const int missing = MissingHeight(margin, size); missing > 0 && margin > UI::Gap() / 2)
         size = LayoutWithMargin(width, 0, std::max(margin - (missing + 1) / 2, UI::Gap() / 2), insertAfter);
     return size;
+}
+
+int AutoLayoutWindow::MissingHeight(int margin, SIZE size) const
+{
+    return root_ ? root_->GetDesiredSize().height + 2 * margin - size.cy : 0;
 }
 
 bool AutoLayoutWindow::PreTranslateMessage(const MSG& message)

@@ -211,6 +211,8 @@ public:
     // After a LayoutWithMargin(width, 0, margin, insertAfter) that gave size: where the content at
     // its least does not fit, the margins give way, down to half a gap.
     SIZE LayoutInside(int width, int margin, HWND insertAfter, SIZE size);
+    // How much taller than a window of size, laid out with margin, its content wants to be.
+    int MissingHeight(int margin, SIZE size) const;
     SIZE Layout(int width, int height, HWND insertAfter);
     SIZE LayoutToClient(HWND insertAfter);
 
