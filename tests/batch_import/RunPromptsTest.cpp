@@ -104,50 +104,55 @@ TEST_F(RunPromptsTest, ErrorPromptNamesTheFileAndTheMessageAndEachButtonGivesIts
 // whole inside its client area where it shows, and Tab brings the last one into view whole.
 TEST_P(ErrorPromptPictures, InAShortWorkAreaEveryButtonLiesWholeInsideTheQuestion)
 {
-    const DialogTest::ShortWorkArea area(0, 240);
-    ASSERT_TRUE(area.InPlace());
-    const std::wstring picture = L"error-prompt-short-" + ThemeName();
-    const std::vector<std::wstring> captions = {L"  &Retry this file", L"  S&kip this file", L"  &Stop import"};
-    std::vector<std::string> found;
-    const auto check = [&](HWND dialog, const std::string& when) {
-        for (const std::string& beyond : DialogTest::BeyondTheWorkArea(dialog, area.Work()))
-            found.push_back(when + beyond);
-        for (const std::string& cut : DialogTest::CutAtThePaneEdges(dialog))
-            found.push_back(when + cut);
-        RECT client{};
-        GetClientRect(dialog, &client);
-        for (const std::wstring& caption : captions)
-        {
-            const HWND button = DialogTest::Descendant(dialog, L"Button", caption);
-            const RECT bounds = DialogTest::InDialog(dialog, button);
-            RECT inside{};
-            if (!button)
-                found.push_back(when + "there is no button " + WideToUtf8(caption));
-            else if ((GetParent(button) == dialog || DialogTest::ShownWhole(button)) &&
-                     (!IntersectRect(&inside, &bounds, &client) || !EqualRect(&inside, &bounds)))
-                found.push_back(when + "the button \"" + WideToUtf8(caption) + "\" at " + DialogTest::Text(bounds) +
-                                " lies beyond the client area " + DialogTest::Text(client));
-        }
-    };
-    bool stopShown = false;
-    DialogTest::Driver driver(
-        L"Error", {[&](HWND dialog) {
-                       Screenshot::SaveWindow(dialog, picture);
-                       check(dialog, "");
-                       DialogTest::PressKey(dialog, VK_TAB);
-                   },
-                   [&](HWND dialog) { DialogTest::PressKey(dialog, VK_TAB); },
-                   [&](HWND dialog) {
-                       const HWND stop = DialogTest::Descendant(dialog, L"Button", captions.back());
-                       stopShown = GetFocus() == stop && DialogTest::ShownWhole(stop);
-                       check(dialog, "with the focus on the last button: ");
-                       Screenshot::SaveWindow(dialog, picture + L"-last");
-                       Click(stop);
-                   }});
-    EXPECT_EQ(ErrorHandling::Stop,
-              PromptImportError(nullptr, gone, Condition(MakeImportError(FileDoesNotExist, L"File: C:\\Import\\gone.txt"))));
-    EXPECT_EQ(found, std::vector<std::string>());
-    EXPECT_TRUE(stopShown) << "Tab does not bring the last button into view";
+    // The shortest work area leaves the question not even its least text beside the buttons.
+    for (const LONG height : {240, 120})
+    {
+        SCOPED_TRACE(testing::Message() << height << " px");
+        const DialogTest::ShortWorkArea area(0, height);
+        ASSERT_TRUE(area.InPlace());
+        const std::wstring picture = L"error-prompt-short-" + std::to_wstring(height) + L"-" + ThemeName();
+        const std::vector<std::wstring> captions = {L"  &Retry this file", L"  S&kip this file", L"  &Stop import"};
+        std::vector<std::string> found;
+        const auto check = [&](HWND dialog, const std::string& when) {
+            for (const std::string& beyond : DialogTest::BeyondTheWorkArea(dialog, area.Work()))
+                found.push_back(when + beyond);
+            for (const std::string& cut : DialogTest::CutAtThePaneEdges(dialog))
+                found.push_back(when + cut);
+            RECT client{};
+            GetClientRect(dialog, &client);
+            for (const std::wstring& caption : captions)
+            {
+                const HWND button = DialogTest::Descendant(dialog, L"Button", caption);
+                const RECT bounds = DialogTest::InDialog(dialog, button);
+                RECT inside{};
+                if (!button)
+                    found.push_back(when + "there is no button " + WideToUtf8(caption));
+                else if ((GetParent(button) == dialog || DialogTest::ShownWhole(button)) &&
+                         (!IntersectRect(&inside, &bounds, &client) || !EqualRect(&inside, &bounds)))
+                    found.push_back(when + "the button \"" + WideToUtf8(caption) + "\" at " + DialogTest::Text(bounds) +
+                                    " lies beyond the client area " + DialogTest::Text(client));
+            }
+        };
+        bool stopShown = false;
+        DialogTest::Driver driver(
+            L"Error", {[&](HWND dialog) {
+                           Screenshot::SaveWindow(dialog, picture);
+                           check(dialog, "");
+                           DialogTest::PressKey(dialog, VK_TAB);
+                       },
+                       [&](HWND dialog) { DialogTest::PressKey(dialog, VK_TAB); },
+                       [&](HWND dialog) {
+                           const HWND stop = DialogTest::Descendant(dialog, L"Button", captions.back());
+                           stopShown = GetFocus() == stop && DialogTest::ShownWhole(stop);
+                           check(dialog, "with the focus on the last button: ");
+                           Screenshot::SaveWindow(dialog, picture + L"-last");
+                           Click(stop);
+                       }});
+        const auto missing = Condition(MakeImportError(FileDoesNotExist, L"File: C:\\Import\\gone.txt"));
+        EXPECT_EQ(ErrorHandling::Stop, PromptImportError(nullptr, gone, missing));
+        EXPECT_EQ(found, std::vector<std::string>());
+        EXPECT_TRUE(stopShown) << "Tab does not bring the last button into view";
+    }
 }
 
 TEST_F(RunPromptsTest, ClosingTheErrorPromptSkipsTheFile)
