@@ -390,9 +390,10 @@ finish() {
 # its own as Wine's does (Ctrl+C does not reach it), until "wineserver -k"; regsvr32 registers only
 # a file that exists and regedit adds its file to $host/registry; any other program is recorded in
 # $host/calls with its arguments, one a line, after a line "wine", and runs $host/program-runs
-# (with bash, the program's arguments its own) when a case wrote one. As Debian's Wine, every
-# command keeps the server's socket in a folder "wine-XXXXXX" of the temporary folder, named in the
-# prefix's file "wineserver" and made again under that name when it is gone; none removes it.
+# (with bash, in the process of the wine command, the program's arguments its own) when a case wrote
+# one. As Debian's Wine, every command keeps the server's socket in a folder "wine-XXXXXX" of the
+# temporary folder, named in the prefix's file "wineserver" and made again under that name when it
+# is gone; none removes it.
 wine_stand_ins() {
   hold_stand_ins
   rm -f "$host/bin/sleep"
@@ -501,7 +502,8 @@ case "$1" in
     { echo wine; printf '%s\n' "$@"; } >>"$HOST/calls"
     unix_path "$1"
     [ -f "$1" ] || [ -f "$path" ] || exit
-    [ ! -f "$HOST/program-runs" ] || bash "$HOST/program-runs" "$@" ;;
+    # As Wine runs a program in its own process, a signal for it reaches the program.
+    [ ! -f "$HOST/program-runs" ] || exec bash "$HOST/program-runs" "$@" ;;
 esac
 SH
   release_stand_ins
